@@ -1,0 +1,45 @@
+#pragma once
+// Sound sources. play() starts the clip from its beginning, also while it is playing;
+// stop() silences it. With no audio device the game runs silently.
+#include <memory>
+#include <string>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    bool loop = false;
+
+    void play();
+    void stop();
+    bool isPlaying() const;  // as far as the engine knows (a non-looping clip ends by itself)
+
+    ~AudioSource() override;
+
+private:
+    int channel_ = -1;
+    double startedAt_ = -1;
+    bool playing_ = false;
+};
+
+// The sound device behind the sources: SDL_mixer in the window, silent headless.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts a clip; returns a channel id (or -1 when silent).
+    virtual int play(const std::string& file, float volume, bool loop) = 0;
+    virtual void stop(int channel) = 0;
+    virtual bool playing(int channel) const = 0;
+    // Length of a clip in seconds (0 when unknown).
+    virtual double length(const std::string& file) = 0;
+};
+
+std::unique_ptr<AudioBackend> makeSilentAudio();  // knows clip lengths from the WAV headers
+std::unique_ptr<AudioBackend> makeMixerAudio();   // SDL_mixer; null when no device opens
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// Component: behaviour attached to a scene object. The engine calls its hooks:
+//   onCreate         when the object is first active (scene load, or first activation)
+//   onStart          once, before the component's first onUpdate
+//   onUpdate         every frame while the object is active in the hierarchy
+//   onContactBegin / onContactStay / onContactEnd   trigger contacts, inside physics steps
+//   onPointerPressed / onPointerDragged / onPointerReleased   the primary pointer on this object's collider
+// Inactive objects get no hooks.
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+
+class Collider;
+
+// What a trigger handler learns about the other side of a contact.
+struct Contact {
+    std::string tag;        // tag of the other collider's object
+    ObjectRef object;       // the other collider's object
+    Vec3 position;          // world position of the other collider's object
+    Ref<Collider> collider; // the other collider
+    Ref<Collider> own;      // the collider of this object (or of a descendant) that touches
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onContactBegin(const Contact&) {}
+    virtual void onContactStay(const Contact&) {}
+    virtual void onContactEnd(const Contact&) {}
+    virtual void onPointerPressed() {}
+    virtual void onPointerDragged() {}
+    virtual void onPointerReleased() {}
+
+    // The object this component sits on.
+    ObjectRef object() const { return object_; }
+    // A handle to this component, typed as the caller's class.
+    template <class T>
+    Ref<T> self() const { return Ref<T>(object_, slot_); }
+
+    // Runs the registered operation `op` of this component once, `delay` seconds of game time
+    // from now. Runs even when the object is inactive; discarded with the scene.
+    void schedule(const std::string& op, float delay);
+    // Waits `delay` seconds of game time, then runs `then`. Stops when the object is
+    // deactivated; discarded with the scene.
+    void startRoutine(float delay, std::function<void()> then);
+
+    // Registered type name ("WaitingHallScript", "SpriteRenderer", ...).
+    const std::string& typeName() const;
+
+    // Set by the engine when the component is attached.
+    void attach(ObjectRef object, uint32_t slot, const std::string* typeName) {
+        object_ = object;
+        slot_ = slot;
+        typeName_ = typeName;
+    }
+    bool started = false;  // engine bookkeeping: onStart has run
+
+private:
+    ObjectRef object_;
+    uint32_t slot_ = 0;
+    const std::string* typeName_ = nullptr;
+};
+
+}  // namespace eng

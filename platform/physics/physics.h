@@ -1,0 +1,58 @@
+#pragma once
+// Trigger physics on Box2D geometry.
+//
+// A Collider is a box or a circle on its object (offset in the object's local space, scaled
+// with it). A collider moves if its object or an ancestor has a Body; two colliders that do
+// not move make no contact, nor do two colliders of the same body. Contacts: begin, then
+// stay on every step (the first included), then end when the shapes part or at the next step
+// after either side was deactivated, destroyed or disabled; the end goes to the side that is
+// still active. Handlers run with the frame time set to the step, 0.02 s.
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+
+class Collider : public Component {
+public:
+    std::string shape = "box";  // "box" or "circle"
+    Vec2 size{1, 1};            // box: width, height (world units at scale 1)
+    float radius = 0.5f;        // circle
+    Vec2 offset;                // centre relative to the object
+    bool enabled = true;
+
+    void setEnabled(bool e) { enabled = e; }
+    bool isEnabled() const { return enabled; }
+    // True when the world point lies inside this collider.
+    bool containsPoint(Vec2 world) const;
+};
+
+// Marks its object and all descendants as moving: their colliders raise contacts with others.
+class Body : public Component {};
+
+class Physics {
+public:
+    static constexpr float kStep = 0.02f;
+    virtual ~Physics() = default;
+    // One step: geometry updated from the objects, contacts delivered.
+    virtual void step() = 0;
+    // The front-most enabled collider (by draw order) at the point, skipping the layer that
+    // ignores taps; empty when none.
+    virtual Ref<Collider> pointQuery(Vec2 world) const = 0;
+    // Ends contacts of an object that was deactivated or destroyed at the next step.
+    virtual void forget(ObjectRef object) = 0;
+    // Drops all contact state (scene load).
+    virtual void reset() = 0;
+};
+
+std::unique_ptr<Physics> makePhysics();  // Box2D-backed
+
+namespace physics {
+// The game's point query (a ray with zero direction from a world point).
+Ref<Collider> pointQuery(Vec2 world);
+}
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+#pragma once
+// Rendering components: camera, sprites, animators, particles, and the UI (anchored rects,
+// images with a fill amount, buttons).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace eng {
+
+// Orthographic camera: orthographicSize is half the visible world height; the visible width
+// follows the screen's aspect ratio. The camera looks at its object's world position.
+class Camera : public Component {
+public:
+    float orthographicSize = 5;
+    bool isMain = true;
+    Color background{0.55f, 0.8f, 0.95f, 1};
+
+    float getOrthographicSize() const { return orthographicSize; }
+    void setOrthographicSize(float s) { orthographicSize = s; }
+    // Screen point (pixels, origin bottom-left) to world point; z of the result is 0.
+    Vec3 screenToWorld(Vec3 screen) const;
+    Vec3 worldToScreen(Vec3 world) const;
+    static Ref<Camera> main();
+};
+
+// A sprite drawn at its object's transform, `size` world units across at scale 1.
+// Drawn by sortingLayer, then order (higher in front). Alpha at or below 0 draws nothing.
+class SpriteRenderer : public Component {
+public:
+    Sprite sprite;
+    Color color;
+    Vec2 size{1, 1};
+    int sortingLayer = 0;
+    int order = 0;
+    bool flipX = false;
+
+    Color getColor() const { return color; }
+    void setColor(Color c) { color = c; }
+};
+
+// Plays named states of keyframed clips. A controller asset (JSON) defines the states, the
+// integer parameters with their defaults, the default state and the transitions:
+//   { "parameters": {"back": 0}, "default": "in",
+//     "states": { "in": { "length": 0.6, "loop": false,
+//                         "position": [[0, 0, -6], [0.6, 0, 0]],   // [t, dx, dy] offsets
+//                         "rotation": [[t, deg]], "scale": [[t, sx, sy]],
+//                         "alpha": [[t, a]], "sprite": [[t, "art/x.svg"]] } },
+//     "transitions": [ {"to": "out", "when": {"back": 1}} ] }
+// Position keys are offsets from the object's local position when the animator started;
+// only the channels a state has keys for are written. A disabled animator freezes.
+class Animator : public Component {
+public:
+    AssetPath controller;  // the controller JSON
+    bool enabled = true;
+
+    void play(const std::string& state);  // playing the current state again carries on
+    void setInteger(const std::string& name, int value);
+    int getInteger(const std::string& name) const;
+    const std::string& currentState() const { return state_; }
+    float stateTime() const { return time_; }
+    void setEnabled(bool e) { enabled = e; }
+    bool isEnabled() const { return enabled; }
+
+    void onCreate() override;
+    void advance(float dt);  // called by the engine each frame
+
+private:
+    struct Controller;
+    std::shared_ptr<const Controller> ctl_;
+    std::map<std::string, int> params_;
+    std::string state_;
+    float time_ = 0;
+    Vec3 base_;
+    bool baseSet_ = false;
+    void apply();
+};
+
+// Particle effect: a burst of `burst` particles at start and/or a stream of `rate` per second
+// for `duration` seconds. Plays when its object is created (spawned). With removeWhenDone the
+// object destroys itself once every particle has died.
+class ParticleSystem : public Component {
+public:
+    Sprite sprite;
+    int burst = 12;
+    float rate = 0;
+    float duration = 0.5f;
+    bool loop = false;
+    float lifetime = 1;
+    float speed = 3;
+    float speedSpread = 1;
+    float gravity = 0;
+    float startSize = 0.5f, endSize = 0.2f;
+    float spin = 0;  // degrees per second
+    Color startColor, endColor{1, 1, 1, 0};
+    int sortingLayer = 5;
+    int order = 0;
+    bool removeWhenDone = false;
+
+    struct Particle {
+        Vec2 pos, vel;
+        float age, life, rot;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+    bool done() const;
+    void onCreate() override;
+    void advance(float dt);
+
+private:
+    std::vector<Particle> particles_;
+    float elapsed_ = 0, emitCarry_ = 0;
+    bool burstDone_ = false;
+    void emit(int n);
+};
+
+// UI placement: anchored to the screen (anchor 0..1 of width and height), offset and size in
+// units of screen height / 10, so the UI scales with the screen's height.
+class UIRect : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset;
+    Vec2 size{1, 1};
+    int order = 0;
+    // Screen rectangle in pixels (origin bottom-left).
+    void screenRect(int screenW, int screenH, float& x, float& y, float& w, float& h) const;
+};
+
+// UI image with a fill amount, a 32-bit float kept within 0..1. "horizontal" fill shows the
+// left part of the sprite; "none" ignores the fill amount.
+class Image : public Component {
+public:
+    Sprite sprite;
+    Color color;
+    std::string fillMethod = "none";  // "none" or "horizontal"
+    Sprite background;                // drawn whole behind the filled part (bars)
+
+    float fillAmount() const { return fill_; }
+    void setFillAmount(float v);
+    Sprite getSprite() const { return sprite; }
+    void setSprite(const Sprite& s) { sprite = s; }
+
+    float initialFill = 1;  // scene data: the fill amount at creation
+    void onCreate() override { setFillAmount(initialFill); }
+
+private:
+    float fill_ = 1;
+};
+
+// A UI button. A press on it goes to the button only; a release over it clicks.
+class Button : public Component {
+public:
+    void addClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+    void click();  // runs the handlers, each guarded
+
+private:
+    std::vector<std::function<void()>> handlers_;
+};
+
+// Where an object stands in draw order (sorting layer, then order); used by pointer routing.
+struct DrawKey {
+    int layer = -1000000, order = 0;
+    friend bool operator<(DrawKey a, DrawKey b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; }
+};
+DrawKey drawKeyOf(ObjectRef object);  // its own sprite, else the nearest ancestor's
+
+// What the front ends draw on. Rectangles in screen pixels, origin bottom-left.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void clear(Color c) = 0;
+    // Draws `sprite` centred at (cx, cy), w x h pixels, rotated by degrees, tinted.
+    // srcFraction < 1 crops from the right (horizontal fill).
+    virtual void drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation,
+                            Color tint, bool flipX = false, float srcFraction = 1) = 0;
+    virtual void fillRect(float x, float y, float w, float h, Color c) = 0;
+    // Saves what has been drawn as a PNG; false when it cannot.
+    virtual bool savePng(const std::string& path) = 0;
+};
+
+}  // namespace eng
