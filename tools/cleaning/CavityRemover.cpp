@@ -1,0 +1,4 @@
+#include "tools/cleaning/CavityRemover.h"
+
+eng::Ref<CavityRemover> CavityRemover::Instance;
+bool CavityRemover::isActive = false;

@@ -1,0 +1,4 @@
+#include "tools/extraction/TeethPicker.h"
+
+eng::Ref<TeethPicker> TeethPicker::Instance;
+bool TeethPicker::isActive = false;

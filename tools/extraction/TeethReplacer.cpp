@@ -1,0 +1,3 @@
+#include "tools/extraction/TeethReplacer.h"
+
+bool TeethReplacer::isActive = false;

@@ -1,0 +1,4 @@
+#include "tools/extraction/teethPickerLn.h"
+
+eng::Ref<teethPickerLn> teethPickerLn::Instance;
+bool teethPickerLn::isActive = false;

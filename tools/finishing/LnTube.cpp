@@ -1,0 +1,4 @@
+#include "tools/finishing/LnTube.h"
+
+eng::Ref<LnTube> LnTube::Instance;
+bool LnTube::isActive = false;

@@ -1,0 +1,4 @@
+#include "tools/germs/GermSpray.h"
+
+eng::Ref<GermSpray> GermSpray::Instance;
+bool GermSpray::isActive = false;

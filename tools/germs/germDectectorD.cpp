@@ -1,0 +1,4 @@
+#include "tools/germs/germDectectorD.h"
+
+eng::Ref<germDectectorD> germDectectorD::Instance;
+bool germDectectorD::isActive = false;
