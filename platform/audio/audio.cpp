@@ -1,0 +1,159 @@
+// Sound sources and the silent backend.
+//
+// A source asks the engine's backend to start its clip and keeps the channel it got. The mixer
+// backend reports whether that channel still plays; the silent backend hands out no channel, so
+// the source keeps time itself: a non-looping clip counts as playing until its length (read from
+// the WAV header) has passed in unscaled time, because a real device keeps playing while the game
+// is paused. Every play and stop is recorded on the engine for the play-through checks.
+#include "platform/audio/audio.h"
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/audio/audio_internal.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+
+namespace eng {
+
+ENG_REGISTER_AS(AudioSource, "AudioSource") {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("loop", &AudioSource::loop);
+}
+
+namespace {
+
+std::string objectName(const Component& c) {
+    Object* o = c.object().get();
+    return o ? o->name : std::string();
+}
+
+// A clip path that is not on the search path is reported once per path, not at every play.
+void reportMissing(const std::string& source, const std::string& clip) {
+    static std::set<std::string> reported;
+    if (!reported.insert(clip).second) return;
+    diagnostic("AudioSource on '" + source + "': clip: '" + clip + "' is not found on the asset search path");
+}
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+namespace audio_detail {
+
+// Walks the RIFF chunks for "fmt " and "data"; the length is the data size over the byte rate.
+double wavLength(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return 0;
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), 12)) return 0;
+    if (std::string(reinterpret_cast<char*>(header), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
+        return 0;
+    uint32_t byteRate = 0;
+    while (true) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return 0;
+        std::string id(reinterpret_cast<char*>(chunk), 4);
+        uint32_t size = le32(chunk + 4);
+        if (id == "fmt ") {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
+            byteRate = le32(fmt + 8);
+            if (byteRate == 0) {
+                uint32_t rate = le32(fmt + 4);
+                uint16_t channels = le16(fmt + 2), bits = le16(fmt + 14);
+                byteRate = rate * channels * ((bits + 7) / 8);
+            }
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (id == "data") {
+            return byteRate ? double(size) / byteRate : 0;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+        if (!in) return 0;
+    }
+}
+
+// The live mixer, so that a source being destroyed can silence its channel without going
+// through an engine that may itself be shutting down.
+AudioBackend*& liveMixer() {
+    static AudioBackend* mixer = nullptr;
+    return mixer;
+}
+
+}  // namespace audio_detail
+
+void AudioSource::play() {
+    Engine* e = Engine::current();
+    if (!e) return;
+    AudioBackend& backend = e->audio();
+    if (channel_ >= 0) backend.stop(channel_);
+    channel_ = -1;
+    const std::string name = objectName(*this);
+    e->soundEvents().push_back({e->gameTime(), name, clip.path, true});
+    playing_ = false;
+    if (clip.empty()) return;
+    auto file = assets::resolve(clip.path);
+    if (!file) {
+        reportMissing(name, clip.path);
+        return;
+    }
+    channel_ = backend.play(*file, volume, loop);
+    startedAt_ = e->unscaledTime();
+    playing_ = true;
+}
+
+void AudioSource::stop() {
+    Engine* e = Engine::current();
+    if (!e) return;
+    if (channel_ >= 0) e->audio().stop(channel_);
+    channel_ = -1;
+    playing_ = false;
+    e->soundEvents().push_back({e->gameTime(), objectName(*this), clip.path, false});
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_) return false;
+    Engine* e = Engine::current();
+    if (!e) return false;
+    if (channel_ >= 0) return e->audio().playing(channel_);
+    if (loop) return true;
+    auto file = assets::resolve(clip.path);
+    double length = file ? e->audio().length(*file) : 0;
+    if (length <= 0) return true;  // unknown length: it plays until stopped
+    return e->unscaledTime() - startedAt_ < length;
+}
+
+AudioSource::~AudioSource() {
+    if (channel_ >= 0)
+        if (AudioBackend* mixer = audio_detail::liveMixer()) mixer->stop(channel_);
+}
+
+namespace {
+
+class SilentAudio : public AudioBackend {
+public:
+    int play(const std::string&, float, bool) override { return -1; }
+    void stop(int) override {}
+    bool playing(int) const override { return false; }
+    double length(const std::string& file) override {
+        auto it = lengths_.find(file);
+        if (it == lengths_.end()) it = lengths_.emplace(file, audio_detail::wavLength(file)).first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, double> lengths_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
+
+}  // namespace eng

@@ -1,0 +1,120 @@
+// The SDL_mixer backend: 44.1 kHz stereo, 32 mixing channels, chunks cached by file.
+//
+// Mixer channels are reused once a clip ends, so a source must not take a channel number as
+// its own for good: play() hands out a fresh handle and remembers which handle owns each
+// channel. A source whose clip ended and whose channel went to another sound then reads "not
+// playing", and its stop() leaves the other sound alone.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
+#include "platform/core/engine.h"
+
+namespace eng {
+namespace {
+
+constexpr int kChannels = 32;
+
+class MixerAudio : public AudioBackend {
+public:
+    MixerAudio(bool ownsSubsystem) : ownsSubsystem_(ownsSubsystem), owner_(kChannels, -1) {
+        audio_detail::liveMixer() = this;
+    }
+
+    ~MixerAudio() override {
+        if (audio_detail::liveMixer() == this) audio_detail::liveMixer() = nullptr;
+        Mix_HaltChannel(-1);
+        for (auto& [file, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    int play(const std::string& file, float volume, bool loop) override {
+        Mix_Chunk* chunk = load(file);
+        if (!chunk) return -1;
+        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (ch < 0 || ch >= int(owner_.size())) return -1;  // every channel busy: this one stays silent
+        Mix_Volume(ch, std::clamp(int(volume * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME));
+        if (owner_[ch] >= 0) channelOf_.erase(owner_[ch]);  // its clip had ended
+        int handle = nextHandle_++;
+        owner_[ch] = handle;
+        channelOf_[handle] = ch;
+        return handle;
+    }
+
+    void stop(int handle) override {
+        auto it = channelOf_.find(handle);
+        if (it == channelOf_.end()) return;
+        int ch = it->second;
+        if (owner_[ch] == handle) {
+            Mix_HaltChannel(ch);
+            owner_[ch] = -1;
+        }
+        channelOf_.erase(it);
+    }
+
+    bool playing(int handle) const override {
+        auto it = channelOf_.find(handle);
+        if (it == channelOf_.end()) return false;
+        return owner_[it->second] == handle && Mix_Playing(it->second);
+    }
+
+    double length(const std::string& file) override {
+        Mix_Chunk* chunk = load(file);
+        if (!chunk) return 0;
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
+        int bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        return bytesPerFrame ? double(chunk->alen) / (double(freq) * bytesPerFrame) : 0;
+    }
+
+private:
+    // Loads a clip once; a file that fails to load is reported once and stays silent.
+    Mix_Chunk* load(const std::string& file) {
+        auto it = chunks_.find(file);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (!chunk) diagnostic("audio: " + file + ": cannot load the clip: " + Mix_GetError());
+        chunks_[file] = chunk;
+        return chunk;
+    }
+
+    bool ownsSubsystem_;
+    std::vector<int> owner_;       // handle playing on each mixer channel, -1 for none
+    std::map<int, int> channelOf_; // handle -> mixer channel, until stopped
+    std::map<std::string, Mix_Chunk*> chunks_;
+    static inline int nextHandle_ = 0;  // never reused, also across backends
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeMixerAudio() {
+    if (audio_detail::liveMixer()) {
+        diagnostic("audio: the sound device is already open; running silently");
+        return nullptr;
+    }
+    bool ownsSubsystem = false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            diagnostic(std::string("audio: no sound device (") + SDL_GetError() + "); running silently");
+            return nullptr;
+        }
+        ownsSubsystem = true;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        diagnostic(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
+        if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::make_unique<MixerAudio>(ownsSubsystem);
+}
+
+}  // namespace eng
