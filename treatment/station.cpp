@@ -1,0 +1,62 @@
+#include "treatment/station.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "flow/ZoomInScript.h"
+
+namespace station {
+
+bool burst(eng::ObjectRef& holder, eng::ObjectRef starsObject, eng::Vec3 at) {
+    if (!holder.empty()) return false;
+    holder = eng::spawn(starsObject, at);
+    return true;
+}
+
+bool burst(eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars, eng::Vec3 at) {
+    if (!holder.empty()) return false;
+    return burst(holder, stars->object(), at);
+}
+
+void backTray(eng::ObjectRef tray) { tray->get<eng::Animator>()->setInteger("back", 1); }
+
+static std::vector<int> ascending(std::initializer_list<int> slots) {
+    std::vector<int> v(slots);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+static void setSlot(eng::ObjectRef tray, int index, bool active) {
+    eng::ObjectRef slot = tray->child(index);
+    if (slot.empty())
+        throw eng::NullReference("tray '" + tray->name + "' has no slot " + std::to_string(index));
+    slot->setActive(active);
+}
+
+void changeSlots(eng::ObjectRef tray, std::initializer_list<int> off, std::initializer_list<int> on) {
+    for (int i : ascending(off)) setSlot(tray, i, false);
+    for (int i : ascending(on)) setSlot(tray, i, true);
+    tray->get<eng::Animator>()->setInteger("back", 0);
+}
+
+void endTreatment(eng::ObjectRef tray, eng::ObjectRef table) {
+    ZoomInScript::zoomOut = true;
+    tray->setActive(false);
+    table->setActive(false);
+}
+
+void endTreatment(eng::ObjectRef mouth, eng::ObjectRef tray, eng::ObjectRef table) {
+    ZoomInScript::zoomOut = true;
+    mouth->setActive(false);
+    tray->setActive(false);
+    table->setActive(false);
+}
+
+void hideAllThenEnd(eng::ObjectRef mouth, eng::ObjectRef table, eng::ObjectRef tray) {
+    mouth->setActive(false);
+    table->setActive(false);
+    tray->setActive(false);
+    ZoomInScript::zoomOut = true;
+}
+
+}  // namespace station
