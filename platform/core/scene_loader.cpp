@@ -1,0 +1,540 @@
+// Scene files: reading and checking (format in docs/scene-format.md).
+//
+// The whole file is checked before a SceneDesc is handed out, so a faulty scene is never
+// half-instantiated. Two passes over the JSON: the first collects every id (objects and
+// templates, at any depth) with the component types of its object, so that the second,
+// which builds the descriptions, can check references wherever they point, and report every
+// fault in file order. Nothing here throws to the caller.
+#include "platform/core/scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/core/assets.h"
+
+namespace eng {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int kMaxDepth = 64;
+
+std::string typeName(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "an unusable value";
+    }
+}
+
+std::string q(const std::string& s) { return "\"" + s + "\""; }
+
+// Text values of engine components that only take a few words.
+const std::vector<std::string>* allowedWords(const std::string& component, const std::string& field) {
+    static const std::vector<std::string> shapes{"box", "circle"};
+    static const std::vector<std::string> fills{"none", "horizontal"};
+    if (component == "Collider" && field == "shape") return &shapes;
+    if (component == "Image" && field == "fillMethod") return &fills;
+    return nullptr;
+}
+
+struct IdInfo {
+    const json* node = nullptr;         // the object that first carries the id
+    std::string path;
+    std::vector<std::string> components;  // its component types
+};
+
+class Checker {
+public:
+    explicit Checker(std::string file) : file_(std::move(file)) {}
+
+    LoadResult run(const std::string& text) {
+        LoadResult out;
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& e) {
+            fault("", syntaxMessage(text, e));
+            out.faults = std::move(faults_);
+            return out;
+        }
+        auto scene = std::make_shared<SceneDesc>();
+        scene->file = file_;
+        if (!root.is_object()) {
+            fault("", "the file must hold one JSON object, not " + typeName(root));
+            out.faults = std::move(faults_);
+            return out;
+        }
+
+        // Pass 1: ids.
+        for (const char* list : {"objects", "templates"}) {
+            auto it = root.find(list);
+            if (it == root.end() || !it->is_array()) continue;
+            std::string prefix = std::string(list) == "templates" ? "templates" : "";
+            for (size_t i = 0; i < it->size(); ++i) collectIds((*it)[i], prefix, i, 0);
+        }
+
+        // Pass 2: everything else.
+        for (auto& [key, value] : root.items()) {
+            if (key == "name") {
+                if (value.is_string()) scene->name = value.get<std::string>();
+                else fault("", "name: expected a text, got " + typeName(value));
+            } else if (key == "notes") {
+                // free text for the next editor
+            } else if (key == "objects" || key == "templates") {
+                if (!value.is_array()) {
+                    fault("", key + ": expected a list of objects, got " + typeName(value));
+                    continue;
+                }
+                auto& into = key == "objects" ? scene->objects : scene->templates;
+                std::string prefix = key == "templates" ? "templates" : "";
+                for (size_t i = 0; i < value.size(); ++i) into.push_back(object(value[i], prefix, i, 0));
+            } else {
+                fault("", "unknown key " + q(key) + " (expected name, notes, objects, templates)");
+            }
+        }
+
+        out.faults = std::move(faults_);
+        if (out.faults.empty()) out.scene = std::move(scene);
+        return out;
+    }
+
+private:
+    std::string file_;
+    std::vector<std::string> faults_;
+    std::map<std::string, IdInfo> ids_;
+
+    void fault(const std::string& path, const std::string& what) {
+        std::string line = file_ + ": ";
+        if (!path.empty()) line += path + ": ";
+        line += what;
+        faults_.push_back(std::move(line));
+    }
+
+    static std::string syntaxMessage(const std::string& text, const json::parse_error& e) {
+        size_t upTo = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        int line = 1, column = 1;
+        for (size_t i = 0; i < upTo; ++i) {
+            if (text[i] == '\n') { ++line; column = 1; }
+            else ++column;
+        }
+        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line L, column C: why".
+        std::string why = e.what();
+        auto cut = why.find(": ");
+        if (cut != std::string::npos && why.find("column") != std::string::npos) {
+            auto col = why.find("column");
+            auto after = why.find(": ", col);
+            if (after != std::string::npos) cut = after;
+        }
+        if (cut != std::string::npos) why = why.substr(cut + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": invalid JSON: " + why;
+    }
+
+    static std::string segment(const json& o, size_t index) {
+        if (o.is_object()) {
+            auto id = o.find("id");
+            if (id != o.end() && id->is_string() && !id->get<std::string>().empty()) return id->get<std::string>();
+            auto name = o.find("name");
+            if (name != o.end() && name->is_string() && !name->get<std::string>().empty()) return name->get<std::string>();
+        }
+        return "[" + std::to_string(index) + "]";
+    }
+
+    static std::string join(const std::string& prefix, const std::string& seg) {
+        return prefix.empty() ? seg : prefix + "/" + seg;
+    }
+
+    void collectIds(const json& o, const std::string& prefix, size_t index, int depth) {
+        if (!o.is_object() || depth > kMaxDepth) return;
+        std::string path = join(prefix, segment(o, index));
+        auto id = o.find("id");
+        if (id != o.end() && id->is_string() && !id->get<std::string>().empty()) {
+            const std::string& s = id->get_ref<const std::string&>();
+            if (!ids_.count(s)) {
+                IdInfo info{&o, path, {}};
+                auto comps = o.find("components");
+                if (comps != o.end() && comps->is_array())
+                    for (const json& c : *comps)
+                        if (c.is_object() && c.contains("type") && c["type"].is_string())
+                            info.components.push_back(c["type"].get<std::string>());
+                ids_.emplace(s, std::move(info));
+            }
+        }
+        auto kids = o.find("children");
+        if (kids != o.end() && kids->is_array())
+            for (size_t i = 0; i < kids->size(); ++i) collectIds((*kids)[i], path, i, depth + 1);
+    }
+
+    // Reads a list of 2 (or 3, when allowed) numbers. False with a fault when it is not one.
+    bool numbers(const json& v, size_t minCount, size_t maxCount, std::vector<float>& out, std::string& why) {
+        std::string want = minCount == maxCount ? std::to_string(minCount)
+                                                : std::to_string(minCount) + " or " + std::to_string(maxCount);
+        if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
+            why = "expected a list of " + want + " numbers, got " +
+                  (v.is_array() ? "a list of " + std::to_string(v.size()) : typeName(v));
+            return false;
+        }
+        out.clear();
+        for (const json& n : v) {
+            float f;
+            if (!number(n, f, why)) {
+                why = "expected a list of " + want + " numbers: " + why;
+                return false;
+            }
+            out.push_back(f);
+        }
+        return true;
+    }
+
+    static bool number(const json& v, float& out, std::string& why) {
+        if (!v.is_number()) {
+            why = "expected a number, got " + typeName(v);
+            return false;
+        }
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            why = "number out of range";
+            return false;
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    static bool integer(const json& v, int& out, std::string& why) {
+        if (v.is_number_integer()) {
+            bool fits;
+            if (v.is_number_unsigned()) fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+            else {
+                int64_t i = v.get<int64_t>();
+                fits = i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+            }
+            if (!fits) {
+                why = "integer out of range";
+                return false;
+            }
+            out = static_cast<int>(v.get<int64_t>());
+            return true;
+        }
+        why = "expected an integer, got " + typeName(v);
+        return false;
+    }
+
+    ObjectDesc object(const json& o, const std::string& prefix, size_t index, int depth) {
+        ObjectDesc d;
+        std::string path = join(prefix, segment(o, index));
+        if (!o.is_object()) {
+            fault(path, "expected an object, got " + typeName(o));
+            return d;
+        }
+        if (depth > kMaxDepth) {
+            fault(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return d;
+        }
+        bool hasName = false;
+        std::string why;
+        for (auto& [key, v] : o.items()) {
+            if (key == "id") {
+                if (!v.is_string()) { fault(path, "id: expected a text, got " + typeName(v)); continue; }
+                d.id = v.get<std::string>();
+                if (d.id.empty()) continue;
+                auto it = ids_.find(d.id);
+                if (it != ids_.end() && it->second.node != &o)
+                    fault(path, "id: duplicate id " + q(d.id) + " (first used by " + it->second.path + ")");
+            } else if (key == "name") {
+                if (v.is_string()) { d.name = v.get<std::string>(); hasName = true; }
+                else fault(path, "name: expected a text, got " + typeName(v));
+            } else if (key == "tag") {
+                if (v.is_string()) d.tag = v.get<std::string>();
+                else fault(path, "tag: expected a text, got " + typeName(v));
+            } else if (key == "layer") {
+                if (v.is_string() && v.get<std::string>() == "Default") d.layer = kLayerDefault;
+                else if (v.is_string() && v.get<std::string>() == "IgnoreTaps") d.layer = kLayerIgnoreTaps;
+                else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) d.layer = v.get<int>();
+                else fault(path, "layer: expected \"Default\", \"IgnoreTaps\" or a layer number 0..31, got " +
+                                     (v.is_string() ? q(v.get<std::string>()) : typeName(v)));
+            } else if (key == "active" || key == "kept") {
+                if (v.is_boolean()) (key == "active" ? d.active : d.kept) = v.get<bool>();
+                else fault(path, key + ": expected true or false, got " + typeName(v));
+            } else if (key == "position") {
+                std::vector<float> n;
+                if (numbers(v, 2, 3, n, why)) d.position = {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+                else fault(path, "position: " + why);
+            } else if (key == "rotation") {
+                if (!number(v, d.rotation, why)) fault(path, "rotation: " + why);
+            } else if (key == "scale") {
+                std::vector<float> n;
+                float s;
+                if (v.is_number()) {
+                    if (number(v, s, why)) d.scale = {s, s};
+                    else fault(path, "scale: " + why);
+                } else if (numbers(v, 2, 2, n, why)) d.scale = {n[0], n[1]};
+                else fault(path, "scale: " + why + " (or one number)");
+            } else if (key == "components") {
+                if (!v.is_array()) { fault(path, "components: expected a list, got " + typeName(v)); continue; }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    ComponentDesc c;
+                    if (component(v[i], path, i, c)) d.components.push_back(std::move(c));
+                }
+            } else if (key == "children") {
+                if (!v.is_array()) { fault(path, "children: expected a list of objects, got " + typeName(v)); continue; }
+                for (size_t i = 0; i < v.size(); ++i) d.children.push_back(object(v[i], path, i, depth + 1));
+            } else if (key == "notes") {
+                // free text
+            } else {
+                fault(path, "unknown key " + q(key));
+            }
+        }
+        if (!hasName) d.name = d.id;
+        return d;
+    }
+
+    bool component(const json& c, const std::string& path, size_t index, ComponentDesc& out) {
+        std::string where = "components[" + std::to_string(index) + "]";
+        if (!c.is_object()) {
+            fault(path, where + ": expected an object with a \"type\", got " + typeName(c));
+            return false;
+        }
+        auto t = c.find("type");
+        if (t == c.end() || !t->is_string()) {
+            fault(path, where + ": " + (t == c.end() ? "missing \"type\"" : "type: expected a text, got " + typeName(*t)));
+            return false;
+        }
+        out.type = t->get<std::string>();
+        const TypeInfo* info = Registry::instance().find(out.type);
+        if (!info) {
+            fault(path, out.type + ": unknown component type");
+            return false;
+        }
+        bool ok = true;
+        for (auto& [key, v] : c.items()) {
+            if (key == "type") continue;
+            const FieldInfo* fi = info->findField(key);
+            if (!fi) {
+                fault(path, out.type + "." + key + ": unknown field");
+                ok = false;
+                continue;
+            }
+            ComponentDesc::Field f;
+            f.name = key;
+            f.info = fi;
+            std::string why = fieldValue(out.type, *fi, v, f);
+            if (!why.empty()) {
+                fault(path, out.type + "." + key + ": " + why);
+                ok = false;
+                continue;
+            }
+            out.fields.push_back(std::move(f));
+        }
+        return ok;
+    }
+
+    // Where `id` does not name an object of the file, or its object lacks the component.
+    std::string reference(const std::string& id, const FieldInfo& fi) {
+        auto it = ids_.find(id);
+        if (it == ids_.end()) return "no object with id " + q(id) + " in this file";
+        if (fi.kind == FieldKind::ComponentRef) {
+            const TypeInfo* need = Registry::instance().find(fi.refType);
+            if (need) {
+                const auto& comps = it->second.components;
+                if (std::find(comps.begin(), comps.end(), need->name) == comps.end())
+                    return "object " + q(id) + " has no " + need->name + " component";
+            }
+        }
+        return {};
+    }
+
+    static std::string asset(const std::string& p, const char* what) {
+        if (p.empty()) return {};
+        if (!assets::resolve(p)) return "missing " + std::string(what) + " " + q(p);
+        return {};
+    }
+
+    // Checks one field value and fills `f`; returns what is wrong, empty when it is fine.
+    std::string fieldValue(const std::string& type, const FieldInfo& fi, const json& v, ComponentDesc::Field& f) {
+        std::string why;
+        std::vector<float> n;
+        switch (fi.kind) {
+            case FieldKind::Bool:
+                if (!v.is_boolean()) return "expected true or false, got " + typeName(v);
+                f.value = v.get<bool>();
+                return {};
+            case FieldKind::Int: {
+                int i;
+                if (!integer(v, i, why)) return why;
+                f.value = i;
+                return {};
+            }
+            case FieldKind::Float: {
+                float x;
+                if (!number(v, x, why)) return why;
+                f.value = x;
+                return {};
+            }
+            case FieldKind::String: {
+                if (!v.is_string()) return "expected a text, got " + typeName(v);
+                std::string s = v.get<std::string>();
+                if (auto* words = allowedWords(type, fi.name)) {
+                    if (std::find(words->begin(), words->end(), s) == words->end()) {
+                        std::string list;
+                        for (auto& w : *words) list += (list.empty() ? "" : ", ") + q(w);
+                        return q(s) + " is not one of " + list;
+                    }
+                }
+                f.value = std::move(s);
+                return {};
+            }
+            case FieldKind::Vec2:
+                if (!numbers(v, 2, 2, n, why)) return why;
+                f.value = Vec2{n[0], n[1]};
+                return {};
+            case FieldKind::Vec3:
+                if (!numbers(v, 2, 3, n, why)) return why;
+                f.value = Vec3{n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+                return {};
+            case FieldKind::Color:
+                if (!numbers(v, 3, 4, n, why)) return why;
+                f.value = Color{n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
+                return {};
+            case FieldKind::Object:
+            case FieldKind::ComponentRef: {
+                f.value = ObjectRef{};
+                if (v.is_null()) return {};
+                if (!v.is_string()) return "expected an object id or null, got " + typeName(v);
+                std::string id = v.get<std::string>();
+                if (id.empty()) return "expected an object id or null, got an empty text";
+                if (auto bad = reference(id, fi); !bad.empty()) return bad;
+                f.refIds.push_back(std::move(id));
+                return {};
+            }
+            case FieldKind::ObjectList: {
+                f.value = std::vector<ObjectRef>{};
+                if (!v.is_array()) return "expected a list of object ids, got " + typeName(v);
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const json& e = v[i];
+                    std::string at = "[" + std::to_string(i) + "]: ";
+                    if (!e.is_string() || e.get<std::string>().empty())
+                        return at + "expected an object id, got " + (e.is_string() ? "an empty text" : typeName(e));
+                    if (auto bad = reference(e.get<std::string>(), fi); !bad.empty()) return at + bad;
+                    f.refIds.push_back(e.get<std::string>());
+                }
+                return {};
+            }
+            case FieldKind::Sprite:
+            case FieldKind::Clip:
+            case FieldKind::Asset: {
+                std::string p;
+                if (v.is_string()) p = v.get<std::string>();
+                else if (!v.is_null()) return "expected an asset path or null, got " + typeName(v);
+                const char* what = fi.kind == FieldKind::Sprite ? "art" : fi.kind == FieldKind::Clip ? "sound" : "asset";
+                if (auto bad = asset(p, what); !bad.empty()) return bad;
+                if (fi.kind == FieldKind::Sprite) f.value = Sprite{p};
+                else if (fi.kind == FieldKind::Clip) f.value = AudioClip{p};
+                else f.value = AssetPath{p};
+                return {};
+            }
+            case FieldKind::SpriteList: {
+                if (!v.is_array()) return "expected a list of art paths, got " + typeName(v);
+                std::vector<Sprite> list;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const json& e = v[i];
+                    std::string at = "[" + std::to_string(i) + "]: ";
+                    if (!e.is_string()) return at + "expected an art path, got " + typeName(e);
+                    if (auto bad = asset(e.get<std::string>(), "art"); !bad.empty()) return at + bad;
+                    list.push_back(Sprite{e.get<std::string>()});
+                }
+                f.value = std::move(list);
+                return {};
+            }
+        }
+        return "field of a kind the loader does not know";
+    }
+};
+
+// "3-panda.json" -> 3 and "panda"; false for names that do not follow the pattern.
+bool splitSceneName(const std::string& fileName, int& index, std::string& name) {
+    const std::string ext = ".json";
+    if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) return false;
+    size_t dash = fileName.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 6) return false;
+    for (size_t i = 0; i < dash; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(fileName[i]))) return false;
+    index = std::stoi(fileName.substr(0, dash));
+    name = fileName.substr(dash + 1, fileName.size() - ext.size() - dash - 1);
+    return true;
+}
+
+}  // namespace
+
+LoadResult parseScene(const std::string& jsonText, const std::string& fileName) {
+    try {
+        Checker checker(fileName);
+        return checker.run(jsonText);
+    } catch (const std::exception& e) {
+        LoadResult r;
+        r.faults.push_back(fileName + ": cannot be read: " + e.what());
+        return r;
+    } catch (...) {
+        LoadResult r;
+        r.faults.push_back(fileName + ": cannot be read");
+        return r;
+    }
+}
+
+LoadResult loadSceneFile(const std::string& path) {
+    std::string fileName = std::filesystem::path(path).filename().string();
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
+        LoadResult r;
+        r.faults.push_back(fileName + ": cannot open the file (" + path + ")");
+        return r;
+    }
+    LoadResult r = parseScene(text.str(), fileName);
+    if (r.scene) {
+        int index;
+        std::string name;
+        if (splitSceneName(fileName, index, name)) {
+            r.scene->buildIndex = index;
+            if (r.scene->name.empty()) r.scene->name = name;
+        }
+    }
+    return r;
+}
+
+std::map<int, std::string> sceneFiles(const std::string& dir) {
+    std::map<int, std::string> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        int index;
+        std::string name;
+        std::string file = it->path().filename().string();
+        if (!splitSceneName(file, index, name)) continue;
+        // Two files for one index: the first by name wins, so the choice does not depend on
+        // the directory's order.
+        auto found = out.find(index);
+        if (found == out.end() || std::filesystem::path(found->second).filename().string() > file)
+            out[index] = it->path().string();
+    }
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,333 @@
+// Trigger physics on Box2D geometry.
+//
+// Box2D is used for its shapes and its overlap test only: there is no b2World, nothing is
+// simulated. Every step rebuilds the world-space shape of each enabled collider from its
+// object's transform and tests pairs with b2TestOverlap (after a cheap AABB reject; scenes
+// hold a few dozen colliders, so a broad-phase tree would not pay for itself).
+//
+// Contact state is a sorted map of collider pairs, keyed by (object slot, generation,
+// component slot), so delivery order is deterministic. Handlers may deactivate, destroy or
+// move anything: everything is re-resolved through handles right before each call.
+#include "platform/physics/physics.h"
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+
+namespace eng {
+
+ENG_REGISTER_AS(Collider, "Collider") {
+    t.field("shape", &Collider::shape);
+    t.field("size", &Collider::size);
+    t.field("radius", &Collider::radius);
+    t.field("offset", &Collider::offset);
+    t.field("enabled", &Collider::enabled);
+}
+
+ENG_REGISTER_AS(Body, "Body") {}
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// The world-space geometry of one collider. Box2D shapes are built in world coordinates and
+// tested with identity transforms.
+struct WorldShape {
+    bool circle = false;
+    b2PolygonShape box;
+    b2CircleShape disc;
+    b2AABB aabb;
+    bool valid = false;
+
+    const b2Shape* shape() const { return circle ? static_cast<const b2Shape*>(&disc) : &box; }
+};
+
+WorldShape buildShape(const Collider& c, const Object& o) {
+    WorldShape ws;
+    Vec3 p = o.position();
+    float rot = o.rotation() * kDegToRad;
+    Vec2 s = o.scale();
+    float cs = std::cos(rot), sn = std::sin(rot);
+    Vec2 off{c.offset.x * s.x, c.offset.y * s.y};
+    b2Vec2 centre(p.x + cs * off.x - sn * off.y, p.y + sn * off.x + cs * off.y);
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return ws;
+
+    if (c.shape == "circle") {
+        float r = c.radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        if (!(r > 0) || !std::isfinite(r)) return ws;
+        ws.circle = true;
+        ws.disc.m_p = centre;
+        ws.disc.m_radius = r;
+        ws.aabb.lowerBound = centre - b2Vec2(r, r);
+        ws.aabb.upperBound = centre + b2Vec2(r, r);
+    } else {  // "box"; the loader rejects other names
+        float hx = 0.5f * c.size.x * std::fabs(s.x), hy = 0.5f * c.size.y * std::fabs(s.y);
+        if (!(hx > 0) || !(hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) return ws;
+        ws.box.SetAsBox(hx, hy, centre, rot);
+        ws.box.m_radius = 0;  // no skin: a trigger is exactly its box
+        b2Transform id;
+        id.SetIdentity();
+        ws.box.ComputeAABB(&ws.aabb, id, 0);
+    }
+    ws.valid = true;
+    return ws;
+}
+
+bool overlap(const WorldShape& a, const WorldShape& b) {
+    if (!b2TestOverlap(a.aabb, b.aabb)) return false;
+    b2Transform id;
+    id.SetIdentity();
+    return b2TestOverlap(a.shape(), 0, b.shape(), 0, id, id);
+}
+
+// A collider's identity, ordered by object slot, then generation, then component slot.
+struct Key {
+    uint32_t index = 0, gen = 0, slot = 0;
+    friend bool operator<(const Key& a, const Key& b) {
+        return std::tie(a.index, a.gen, a.slot) < std::tie(b.index, b.gen, b.slot);
+    }
+    friend bool operator==(const Key& a, const Key& b) {
+        return a.index == b.index && a.gen == b.gen && a.slot == b.slot;
+    }
+    ObjectRef object() const { return ObjectRef(index, gen); }
+    Ref<Collider> collider() const { return Ref<Collider>(object(), slot); }
+};
+
+Key keyOf(ObjectRef o, uint32_t slot) { return Key{o.index(), o.generation(), slot}; }
+
+// One collider as seen at the start of a step.
+struct Entry {
+    Key key;
+    ObjectRef body;  // nearest ancestor-or-self with a Body; empty when it does not move
+    WorldShape shape;
+};
+
+// What one side of a contact looked like when last seen, for ends delivered after it is gone.
+struct SideMemo {
+    std::string tag;
+    Vec3 position;
+    std::vector<ObjectRef> chain;  // the object and its ancestors, for forget()
+};
+
+struct PairState {
+    SideMemo a, b;
+};
+
+using PairKey = std::pair<Key, Key>;  // first < second
+
+bool usable(const Object* o) {
+    return o && !o->isTemplate && !o->destroyPending && o->activeInHierarchy();
+}
+
+ObjectRef bodyOf(const Object& o) {
+    const Object* cur = &o;
+    for (int depth = 0; cur && depth < 1000; ++depth) {
+        if (cur->get<Body>()) return cur->ref();
+        cur = cur->parent().get();
+    }
+    return {};
+}
+
+SideMemo memoOf(const Object& o) {
+    SideMemo m;
+    m.tag = o.tag;
+    m.position = o.position();
+    const Object* cur = &o;
+    for (int depth = 0; cur && depth < 1000; ++depth) {
+        m.chain.push_back(cur->ref());
+        cur = cur->parent().get();
+    }
+    return m;
+}
+
+// Every enabled collider on a usable object, in key order.
+template <class F>
+void forEachCollider(const Engine& engine, F&& f) {
+    for (ObjectRef ref : engine.allObjects()) {
+        Object* o = ref.get();
+        if (!usable(o)) continue;
+        const auto& comps = o->components();
+        for (uint32_t i = 0; i < comps.size(); ++i) {
+            auto* c = dynamic_cast<Collider*>(comps[i].get());
+            if (c && c->enabled) f(*o, *c, i);
+        }
+    }
+}
+
+enum class Phase { Begin, Stay, End };
+
+class Box2DPhysics final : public Physics {
+public:
+    void step() override {
+        Engine* engine = Engine::current();
+        if (!engine) return;
+
+        // Objects forgotten from here on end their contacts at the next step.
+        std::vector<ObjectRef> forgotten;
+        forgotten.swap(forgotten_);
+
+        std::vector<Entry> entries;
+        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
+            Entry e{keyOf(o.ref(), slot), bodyOf(o), buildShape(c, o)};
+            if (e.shape.valid) entries.push_back(std::move(e));
+        });
+        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+
+        std::set<PairKey> touching;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                const Entry& a = entries[i];
+                const Entry& b = entries[j];
+                if (!a.body && !b.body) continue;  // neither moves
+                if (a.body && a.body == b.body) continue;  // one body does not touch itself
+                if (overlap(a.shape, b.shape)) touching.insert({a.key, b.key});
+            }
+        }
+
+        auto isForgotten = [&](const PairState& st) {
+            for (const ObjectRef& f : forgotten) {
+                for (const ObjectRef& r : st.a.chain) if (r == f) return true;
+                for (const ObjectRef& r : st.b.chain) if (r == f) return true;
+            }
+            return false;
+        };
+
+        std::vector<PairKey> begins, ended;
+        std::map<PairKey, PairState> ends;
+        for (auto& [pk, st] : pairs_) {
+            bool forget = !forgotten.empty() && isForgotten(st);
+            if (forget) touching.erase(pk);  // a new contact may begin at the next step
+            if (forget || !touching.count(pk)) ends.emplace(pk, st);
+        }
+        for (const PairKey& pk : touching)
+            if (!pairs_.count(pk)) begins.push_back(pk);
+
+        // The new contact state, with memos as seen now.
+        std::map<PairKey, PairState> next;
+        for (const PairKey& pk : touching) {
+            Object* a = pk.first.object().get();
+            Object* b = pk.second.object().get();
+            if (a && b) next.emplace(pk, PairState{memoOf(*a), memoOf(*b)});
+        }
+        pairs_ = next;
+
+        for (const PairKey& pk : begins) deliverPair(*engine, pk, nullptr, Phase::Begin);
+        for (const PairKey& pk : touching) deliverPair(*engine, pk, nullptr, Phase::Stay);
+        for (auto& [pk, st] : ends) deliverPair(*engine, pk, &st, Phase::End);
+    }
+
+    Ref<Collider> pointQuery(Vec2 world) const override {
+        Engine* engine = Engine::current();
+        if (!engine) return {};
+        Ref<Collider> best;
+        DrawKey bestKey;
+        Key bestId;
+        bool found = false;
+        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
+            if (o.layer == kLayerIgnoreTaps || !c.containsPoint(world)) return;
+            DrawKey k = drawKeyOf(o.ref());
+            Key id = keyOf(o.ref(), slot);
+            // Later-created objects sit in later slots, so they win ties.
+            if (!found || bestKey < k || (!(k < bestKey) && bestId < id)) {
+                found = true;
+                bestKey = k;
+                bestId = id;
+                best = Ref<Collider>(o.ref(), slot);
+            }
+        });
+        return best;
+    }
+
+    void forget(ObjectRef object) override { forgotten_.push_back(object); }
+
+    void reset() override {
+        pairs_.clear();
+        forgotten_.clear();
+    }
+
+private:
+    // Hands one phase of a pair to both sides, the first collider's object first.
+    void deliverPair(Engine& engine, const PairKey& pk, const PairState* memo, Phase phase) {
+        deliverSide(engine, pk.first, pk.second, memo ? &memo->b : nullptr, phase);
+        deliverSide(engine, pk.second, pk.first, memo ? &memo->a : nullptr, phase);
+    }
+
+    // Calls the contact hook on every component of `self`'s object, about `other`.
+    // Begin and stay need both sides still present; an end needs only the receiving side.
+    void deliverSide(Engine& engine, Key self, Key other, const SideMemo* otherMemo, Phase phase) {
+        const char* hook = phase == Phase::Begin ? "onContactBegin" : phase == Phase::Stay ? "onContactStay" : "onContactEnd";
+        for (uint32_t i = 0;; ++i) {
+            Object* me = self.object().get();
+            if (!usable(me) || i >= me->components().size()) return;
+            Object* them = other.object().get();
+            if (phase != Phase::End) {
+                if (!usable(them)) return;
+                Collider* oc = other.collider().get();
+                Collider* mc = self.collider().get();
+                if (!oc || !oc->enabled || !mc || !mc->enabled) return;
+            }
+            Component* comp = me->componentAt(i);
+            if (!comp) continue;
+
+            Contact contact;
+            contact.object = other.object();
+            contact.collider = other.collider().get() ? other.collider() : Ref<Collider>();
+            contact.own = self.collider();
+            if (them) {
+                contact.tag = them->tag;
+                contact.position = them->position();
+            } else if (otherMemo) {
+                contact.tag = otherMemo->tag;
+                contact.position = otherMemo->position;
+            }
+            engine.guarded(*comp, hook, [&] {
+                // Re-resolved: an earlier handler may have removed this component's object.
+                Object* still = self.object().get();
+                Component* c = still ? still->componentAt(i) : nullptr;
+                if (!c) return;
+                if (phase == Phase::Begin) c->onContactBegin(contact);
+                else if (phase == Phase::Stay) c->onContactStay(contact);
+                else c->onContactEnd(contact);
+            });
+        }
+    }
+
+    std::map<PairKey, PairState> pairs_;
+    std::vector<ObjectRef> forgotten_;
+};
+
+}  // namespace
+
+bool Collider::containsPoint(Vec2 world) const {
+    const Object* o = object().get();
+    if (!o) return false;
+    WorldShape ws = buildShape(*this, *o);
+    if (!ws.valid) return false;
+    b2Transform id;
+    id.SetIdentity();
+    return ws.shape()->TestPoint(id, b2Vec2(world.x, world.y));
+}
+
+std::unique_ptr<Physics> makePhysics() { return std::make_unique<Box2DPhysics>(); }
+
+namespace physics {
+Ref<Collider> pointQuery(Vec2 world) {
+    Engine* engine = Engine::current();
+    if (!engine) return {};
+    return engine->physics().pointQuery(world);
+}
+}  // namespace physics
+
+}  // namespace eng
