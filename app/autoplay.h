@@ -1,0 +1,33 @@
+#pragma once
+// The game plays itself through pointer input: one small script per scene, chosen by build
+// index. A script does its part of the scene (a tap, a drag) and returns; the runner then waits
+// for the next scene load, and runs the scene's script again if no load comes for a minute.
+//
+// To give a patient its own script, either edit the table in autoplay.cpp or, from any file of
+// the app library:
+//   static app::AutoplayScript pandaScript(3, [](app::Driver& d) { ... });
+#include <functional>
+#include <map>
+
+#include "app/driver.h"
+
+namespace app {
+
+using SceneScript = std::function<void(Driver&)>;
+
+// Build index -> script. Scenes without one are left to run by themselves.
+std::map<int, SceneScript>& autoplayScripts();
+
+struct AutoplayScript {
+    AutoplayScript(int buildIndex, SceneScript script) { autoplayScripts()[buildIndex] = std::move(script); }
+};
+
+// The hall: wait a moment, then tap the seated patient that is shown.
+void hallScript(Driver& d);
+// A treatment room for now: wait about 3 s, then tap the back button.
+void backButtonScript(Driver& d);
+
+// Runs the scripts scene after scene until a stop condition throws out of the frame function.
+void runAutoplay(Driver& d);
+
+}  // namespace app

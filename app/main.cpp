@@ -1,0 +1,209 @@
+// Smile Safari: command line, front end choice, the main loop and autoplay.
+//
+//   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
+//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--check-scenes] [--help]
+//
+// Without a display the game says so and runs headless with --autoplay. The same options and
+// seed give the same trace lines: the headless front end has a fixed frame, and autoplay
+// counts frames, not wall time.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/autoplay.h"
+#include "app/driver.h"
+#include "platform/frontend.h"
+#include "platform/platform.h"
+
+#if __has_include("platform/core/scene_check.h")
+#include "platform/core/scene_check.h"
+#define SMILE_HAVE_SCENE_CHECK 1
+#endif
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool seeded = false;
+    uint32_t seed = 0;
+    bool autoplay = false;
+    double seconds = 0;    // 0: no limit
+    int playthroughs = 0;  // 0: no limit
+    std::string screenshotDir;
+    std::string ads = "fill";
+    bool checkScenes = false;
+};
+
+const char* const kUsage =
+    "Usage: smile-safari [options]\n"
+    "  --headless             no window and no sound; fixed 1/60 s frames\n"
+    "  --seed N               seed the random source (same seed, same game)\n"
+    "  --autoplay             the game plays itself through pointer input\n"
+    "  --seconds S            stop after S seconds of game time\n"
+    "  --playthroughs N       stop after N returns to the waiting hall\n"
+    "  --screenshot-dir DIR   write a PNG at each scene load and every 2 s of game time\n"
+    "  --ads MODE             simulated ad network: fill, nofill, slow or fail (default fill)\n"
+    "  --check-scenes         check every scene file and asset, then exit\n"
+    "  --help                 this text\n";
+
+// Parses the command line; returns an exit code >= 0 when the program should stop at once.
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "smile-safari: " << a << " needs " << what << "\n" << kUsage;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        try {
+            if (a == "--help" || a == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else if (a == "--headless") {
+                o.headless = true;
+            } else if (a == "--autoplay") {
+                o.autoplay = true;
+            } else if (a == "--check-scenes") {
+                o.checkScenes = true;
+            } else if (a == "--seed") {
+                const char* v = value("a number");
+                if (!v) return 2;
+                o.seed = static_cast<uint32_t>(std::stoul(v));
+                o.seeded = true;
+            } else if (a == "--seconds") {
+                const char* v = value("a number of seconds");
+                if (!v) return 2;
+                o.seconds = std::stod(v);
+            } else if (a == "--playthroughs") {
+                const char* v = value("a count");
+                if (!v) return 2;
+                o.playthroughs = std::stoi(v);
+            } else if (a == "--screenshot-dir") {
+                const char* v = value("a folder");
+                if (!v) return 2;
+                o.screenshotDir = v;
+            } else if (a == "--ads") {
+                const char* v = value("fill, nofill, slow or fail");
+                if (!v) return 2;
+                o.ads = v;
+                if (o.ads != "fill" && o.ads != "nofill" && o.ads != "slow" && o.ads != "fail") {
+                    std::cerr << "smile-safari: --ads takes fill, nofill, slow or fail, not '" << o.ads << "'\n";
+                    return 2;
+                }
+            } else {
+                std::cerr << "smile-safari: unknown option '" << a << "'\n" << kUsage;
+                return 2;
+            }
+        } catch (const std::exception&) {
+            std::cerr << "smile-safari: " << a << ": '" << argv[i] << "' is not a valid value\n";
+            return 2;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (int code = parse(argc, argv, opt); code >= 0) return code;
+
+    // Generated assets (the synthesised sounds) are found first, then the hand-made ones.
+    eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
+    eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
+
+    if (opt.checkScenes) {
+#ifdef SMILE_HAVE_SCENE_CHECK
+        int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout);
+        return faults == 0 ? 0 : 1;
+#else
+        std::cerr << "smile-safari: the scene check is not built into this version\n";
+        return 1;
+#endif
+    }
+
+    eng::FrontendOptions fopt;
+    std::unique_ptr<eng::Frontend> frontend;
+    if (!opt.headless) {
+        std::string error;
+        frontend = eng::makeWindowFrontend(fopt, &error);
+        if (!frontend) {
+            std::cerr << "smile-safari: no display could be opened (" << error
+                      << "): running headless with --autoplay instead\n";
+            opt.headless = true;
+            opt.autoplay = true;
+        }
+    }
+    if (!frontend) frontend = eng::makeHeadlessFrontend(fopt);
+
+    eng::Engine::Options eopt;
+    eopt.seed = opt.seed;
+    eopt.seeded = opt.seeded;
+    eopt.fixedStep = opt.headless;
+    eopt.screenWidth = fopt.width;
+    eopt.screenHeight = fopt.height;
+    eng::Engine engine(eopt);
+    if (!opt.headless) {
+        // With no audio device the game stays silent.
+        if (auto mixer = eng::makeMixerAudio()) engine.setAudioBackend(std::move(mixer));
+    }
+
+    if (!opt.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.screenshotDir, ec);
+    }
+
+    int loadsSeen = 0;
+    int returns = 0;  // loads of the hall after the first
+    int shots = 0;
+    double nextShot = 0;
+    auto shoot = [&](const char* why) {
+        char name[96];
+        std::snprintf(name, sizeof name, "/shot-%04d-scene%d-%s-%07.2fs.png", shots++, engine.sceneIndex(), why,
+                      engine.gameTime());
+        if (!frontend->screenshot(engine, opt.screenshotDir + name))
+            eng::diagnostic(std::string("screenshot failed: ") + opt.screenshotDir + name);
+    };
+
+    auto frameFn = [&] {
+        // Autoplay owns the pointer: real input must not move it.
+        eng::PointerState scripted = engine.pointer();
+        if (!frontend->pump(engine)) throw app::StopRun("window closed");
+        if (opt.autoplay) engine.setPointer(scripted);
+        engine.frame(frontend->frameSeconds());
+        frontend->present(engine);
+
+        if (engine.loadsDone() != loadsSeen) {
+            loadsSeen = engine.loadsDone();
+            if (engine.sceneIndex() == 0 && loadsSeen > 1) ++returns;
+            if (!opt.screenshotDir.empty()) shoot("load");
+        }
+        if (!opt.screenshotDir.empty() && engine.gameTime() >= nextShot) {
+            shoot("time");
+            nextShot += 2.0;
+        }
+        if (opt.seconds > 0 && engine.gameTime() >= opt.seconds) throw app::StopRun("time limit");
+        if (opt.playthroughs > 0 && returns >= opt.playthroughs) throw app::StopRun("play-throughs done");
+    };
+
+    engine.start(0);
+    app::Driver driver(engine, frameFn);
+    try {
+        if (opt.autoplay) {
+            app::runAutoplay(driver);
+        } else {
+            for (;;) frameFn();
+        }
+    } catch (const app::StopRun&) {
+        // The run ended as asked.
+    } catch (const std::exception& e) {
+        std::cerr << "smile-safari: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

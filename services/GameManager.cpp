@@ -1,0 +1,9 @@
+#include "services/GameManager.h"
+
+eng::Ref<GameManager> GameManager::Instance;
+
+void GameManager::onCreate() { Instance = self<GameManager>(); }
+
+ENG_REGISTER(GameManager) {
+    t.field("crocodileTool", &GameManager::crocodileTool);
+}
