@@ -1,6 +1,7 @@
 #pragma once
 // Rendering components: camera, sprites, animators, particles, and the UI (anchored rects,
 // images with a fill amount, buttons).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,6 +117,8 @@ private:
     std::vector<Particle> particles_;
     float elapsed_ = 0, emitCarry_ = 0;
     bool burstDone_ = false;
+    uint64_t rng_ = 0;  // the effect's own random state, so the game's sequence is untouched
+    float random01();
     void emit(int n);
 };
 

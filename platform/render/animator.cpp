@@ -1,0 +1,339 @@
+// Animator: keyframed states read from a controller JSON (see render.h for the format).
+//
+// Choices:
+// - Controllers are cached by resolved file path (and its modification time), failures too, so
+//   a broken file gives one diagnostic however many animators use it.
+// - Each advance moves the state time on (wrapping a looping state, holding the last key of a
+//   one-shot state), then tests the transitions in file order: the first whose conditions all
+//   hold and whose target is not the current state switches and restarts the time at 0. A
+//   transition may name "from" (a state or a list of states) to apply only there.
+// - play() of an unknown state is reported once per animator and ignored.
+// - Alpha and sprite keys go to the object's SpriteRenderer, or to its Image when it has none.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+
+namespace eng {
+
+struct Animator::Controller {
+    struct Key {
+        float t;
+        float v[2];
+    };
+    struct SpriteKey {
+        float t;
+        Sprite sprite;
+    };
+    struct State {
+        float length = 0;
+        bool loop = false;
+        std::vector<Key> position, rotation, scale, alpha;
+        std::vector<SpriteKey> sprite;
+    };
+    struct Transition {
+        std::string to;
+        std::vector<std::string> from;  // empty: from any state
+        std::map<std::string, int> when;
+    };
+    std::string file;
+    std::map<std::string, int> parameters;
+    std::string defaultState;
+    std::map<std::string, State> states;
+    std::vector<Transition> transitions;
+};
+
+namespace {
+
+using json = nlohmann::json;
+using Ctl = Animator::Controller;
+
+struct CacheEntry {
+    std::filesystem::file_time_type stamp;
+    std::shared_ptr<const Ctl> ctl;  // null: the file is broken
+    std::string error;
+};
+std::map<std::string, CacheEntry>& cache() {
+    static std::map<std::string, CacheEntry> c;
+    return c;
+}
+
+std::vector<Ctl::Key> readKeys(const json& j, int values, const std::string& where) {
+    std::vector<Ctl::Key> keys;
+    if (!j.is_array()) throw std::runtime_error(where + ": expected a list of keys");
+    for (auto& k : j) {
+        if (!k.is_array() || int(k.size()) != values + 1)
+            throw std::runtime_error(where + ": each key is [t" + (values == 2 ? ", x, y]" : ", value]"));
+        Ctl::Key key{};
+        for (int i = 0; i <= values; ++i) {
+            if (!k[i].is_number()) throw std::runtime_error(where + ": key values must be numbers");
+            float f = k[i].get<float>();
+            if (i == 0) key.t = f;
+            else key.v[i - 1] = f;
+        }
+        keys.push_back(key);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.t < b.t; });
+    return keys;
+}
+
+std::shared_ptr<const Ctl> parseController(const std::string& text, const std::string& file) {
+    json j = json::parse(text);  // throws on bad JSON
+    if (!j.is_object()) throw std::runtime_error("the controller must be a JSON object");
+    auto ctl = std::make_shared<Ctl>();
+    ctl->file = file;
+    if (j.contains("parameters")) {
+        if (!j["parameters"].is_object()) throw std::runtime_error("parameters: expected an object");
+        for (auto& [name, v] : j["parameters"].items()) {
+            if (!v.is_number_integer()) throw std::runtime_error("parameters." + name + ": expected an integer");
+            ctl->parameters[name] = v.get<int>();
+        }
+    }
+    if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
+        throw std::runtime_error("states: expected an object with at least one state");
+    for (auto& [name, s] : j["states"].items()) {
+        std::string where = "states." + name;
+        if (!s.is_object()) throw std::runtime_error(where + ": expected an object");
+        Ctl::State st;
+        float lastKey = 0;
+        auto keys = [&](const char* ch, int n, std::vector<Ctl::Key>& out) {
+            if (!s.contains(ch)) return;
+            out = readKeys(s[ch], n, where + "." + ch);
+            if (!out.empty()) lastKey = std::max(lastKey, out.back().t);
+        };
+        keys("position", 2, st.position);
+        keys("rotation", 1, st.rotation);
+        keys("scale", 2, st.scale);
+        keys("alpha", 1, st.alpha);
+        if (s.contains("sprite")) {
+            if (!s["sprite"].is_array()) throw std::runtime_error(where + ".sprite: expected a list of keys");
+            for (auto& k : s["sprite"]) {
+                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_string())
+                    throw std::runtime_error(where + ".sprite: each key is [t, \"art/file.svg\"]");
+                st.sprite.push_back({k[0].get<float>(), Sprite{k[1].get<std::string>()}});
+            }
+            std::stable_sort(st.sprite.begin(), st.sprite.end(), [](auto& a, auto& b) { return a.t < b.t; });
+            if (!st.sprite.empty()) lastKey = std::max(lastKey, st.sprite.back().t);
+        }
+        st.length = lastKey;
+        if (s.contains("length")) {
+            if (!s["length"].is_number()) throw std::runtime_error(where + ".length: expected a number");
+            st.length = s["length"].get<float>();
+        }
+        if (s.contains("loop")) {
+            if (!s["loop"].is_boolean()) throw std::runtime_error(where + ".loop: expected true or false");
+            st.loop = s["loop"].get<bool>();
+        }
+        ctl->states[name] = std::move(st);
+    }
+    if (j.contains("default")) {
+        if (!j["default"].is_string()) throw std::runtime_error("default: expected a state name");
+        ctl->defaultState = j["default"].get<std::string>();
+        if (!ctl->states.count(ctl->defaultState))
+            throw std::runtime_error("default: no state named \"" + ctl->defaultState + "\"");
+    } else {
+        ctl->defaultState = ctl->states.begin()->first;
+    }
+    if (j.contains("transitions")) {
+        if (!j["transitions"].is_array()) throw std::runtime_error("transitions: expected a list");
+        int i = 0;
+        for (auto& t : j["transitions"]) {
+            std::string where = "transitions[" + std::to_string(i++) + "]";
+            if (!t.is_object() || !t.contains("to") || !t["to"].is_string())
+                throw std::runtime_error(where + ": expected {\"to\": state, \"when\": {...}}");
+            Ctl::Transition tr;
+            tr.to = t["to"].get<std::string>();
+            if (!ctl->states.count(tr.to)) throw std::runtime_error(where + ".to: no state named \"" + tr.to + "\"");
+            if (t.contains("when")) {
+                if (!t["when"].is_object()) throw std::runtime_error(where + ".when: expected an object");
+                for (auto& [p, v] : t["when"].items()) {
+                    if (!v.is_number_integer()) throw std::runtime_error(where + ".when." + p + ": expected an integer");
+                    tr.when[p] = v.get<int>();
+                }
+            }
+            if (t.contains("from")) {
+                auto& f = t["from"];
+                if (f.is_string()) tr.from.push_back(f.get<std::string>());
+                else if (f.is_array()) {
+                    for (auto& x : f) {
+                        if (!x.is_string()) throw std::runtime_error(where + ".from: expected state names");
+                        tr.from.push_back(x.get<std::string>());
+                    }
+                } else throw std::runtime_error(where + ".from: expected a state name or a list of them");
+                for (auto& n : tr.from)
+                    if (!ctl->states.count(n)) throw std::runtime_error(where + ".from: no state named \"" + n + "\"");
+            }
+            ctl->transitions.push_back(std::move(tr));
+        }
+    }
+    return ctl;
+}
+
+// Loads (or finds in the cache) a controller. Returns null with the error text when it fails;
+// `fresh` tells whether this call found the failure (so it is reported once).
+std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::string& error, bool& fresh) {
+    fresh = false;
+    auto full = assets::resolve(assetPath);
+    std::string key = full ? *full : "?" + assetPath;
+    std::error_code ec;
+    auto stamp = full ? std::filesystem::last_write_time(*full, ec) : std::filesystem::file_time_type{};
+    auto it = cache().find(key);
+    if (it != cache().end() && it->second.stamp == stamp) {
+        error = it->second.error;
+        return it->second.ctl;
+    }
+    CacheEntry entry;
+    entry.stamp = stamp;
+    if (!full) {
+        entry.error = "controller file not found";
+    } else {
+        std::ifstream in(*full, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!in) {
+            entry.error = "cannot read the controller file";
+        } else {
+            try {
+                entry.ctl = parseController(ss.str(), assetPath);
+            } catch (const std::exception& ex) {
+                entry.error = ex.what();
+            }
+        }
+    }
+    fresh = true;
+    error = entry.error;
+    auto ctl = entry.ctl;
+    cache()[key] = std::move(entry);
+    return ctl;
+}
+
+float sample1(const std::vector<Ctl::Key>& k, float t, int i) {
+    if (t <= k.front().t) return k.front().v[i];
+    if (t >= k.back().t) return k.back().v[i];
+    auto hi = std::upper_bound(k.begin(), k.end(), t, [](float x, const Ctl::Key& key) { return x < key.t; });
+    auto lo = hi - 1;
+    float span = hi->t - lo->t;
+    float u = span > 0 ? (t - lo->t) / span : 1.f;
+    return lo->v[i] + (hi->v[i] - lo->v[i]) * u;
+}
+
+}  // namespace
+
+void Animator::onCreate() {
+    if (!ctl_) {
+        if (controller.empty()) return;
+        std::string error;
+        bool fresh = false;
+        ctl_ = loadController(controller.path, error, fresh);
+        if (!ctl_) {
+            if (fresh) {
+                Object* o = object().get();
+                diagnostic(controller.path + ": " + (o ? o->name : std::string("?")) + ": Animator.controller: " + error);
+            }
+            return;
+        }
+    }
+    params_ = ctl_->parameters;
+    state_ = ctl_->defaultState;
+    time_ = 0;
+    if (Object* o = object().get()) {
+        base_ = o->localPosition;
+        baseSet_ = true;
+    }
+    apply();
+}
+
+void Animator::play(const std::string& state) {
+    if (!ctl_) return;
+    if (state == state_) return;  // the current state carries on
+    if (!ctl_->states.count(state)) {
+        static std::set<std::pair<const void*, std::string>> reported;
+        if (reported.insert({this, state}).second) {
+            Object* o = object().get();
+            diagnostic(ctl_->file + ": " + (o ? o->name : std::string("?")) + ": Animator: no state named \"" + state + "\"");
+        }
+        return;
+    }
+    state_ = state;
+    time_ = 0;
+    if (enabled) apply();
+}
+
+void Animator::setInteger(const std::string& name, int value) { params_[name] = value; }
+
+int Animator::getInteger(const std::string& name) const {
+    auto it = params_.find(name);
+    return it == params_.end() ? 0 : it->second;
+}
+
+void Animator::advance(float dt) {
+    if (!enabled || !ctl_) return;
+    auto st = ctl_->states.find(state_);
+    if (st == ctl_->states.end()) return;
+    time_ += dt;
+    const auto& s = st->second;
+    if (s.loop && s.length > 0) time_ = std::fmod(time_, s.length);
+    else if (!s.loop) time_ = std::min(time_, s.length);
+    for (auto& tr : ctl_->transitions) {
+        if (tr.to == state_) continue;
+        if (!tr.from.empty() && std::find(tr.from.begin(), tr.from.end(), state_) == tr.from.end()) continue;
+        bool ok = true;
+        for (auto& [p, v] : tr.when)
+            if (getInteger(p) != v) { ok = false; break; }
+        if (!ok) continue;
+        state_ = tr.to;
+        time_ = 0;
+        break;
+    }
+    apply();
+}
+
+void Animator::apply() {
+    if (!ctl_) return;
+    Object* o = object().get();
+    if (!o) return;
+    auto st = ctl_->states.find(state_);
+    if (st == ctl_->states.end()) return;
+    const auto& s = st->second;
+    float t = time_;
+    if (!baseSet_) {
+        base_ = o->localPosition;
+        baseSet_ = true;
+    }
+    if (!s.position.empty())
+        o->localPosition = {base_.x + sample1(s.position, t, 0), base_.y + sample1(s.position, t, 1), base_.z};
+    if (!s.rotation.empty()) o->localRotation = sample1(s.rotation, t, 0);
+    if (!s.scale.empty()) o->localScale = {sample1(s.scale, t, 0), sample1(s.scale, t, 1)};
+    if (!s.alpha.empty() || !s.sprite.empty()) {
+        SpriteRenderer* sr = o->get<SpriteRenderer>().get();
+        Image* img = sr ? nullptr : o->get<Image>().get();
+        if (!s.alpha.empty()) {
+            float a = sample1(s.alpha, t, 0);
+            if (sr) sr->color.a = a;
+            else if (img) img->color.a = a;
+        }
+        if (!s.sprite.empty()) {
+            const Sprite* pick = &s.sprite.front().sprite;
+            for (auto& k : s.sprite)
+                if (k.t <= t) pick = &k.sprite;
+            if (sr) sr->sprite = *pick;
+            else if (img) img->sprite = *pick;
+        }
+    }
+}
+
+ENG_REGISTER_AS(Animator, "Animator") {
+    t.field("controller", &Animator::controller);
+    t.field("enabled", &Animator::enabled);
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+// Orthographic camera. It looks at its object's world position; rotation of the camera object
+// is not used (the game never turns its cameras).
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+#include "platform/render/view.h"
+
+namespace eng {
+
+namespace {
+render_detail::View viewOf(const Camera& cam) {
+    Engine* e = Engine::current();
+    float w = e ? float(e->screenWidth()) : 1280.f;
+    float h = e ? float(e->screenHeight()) : 720.f;
+    Object* o = cam.object().get();
+    Vec2 c = o ? o->position().xy() : Vec2{};
+    return {c, cam.orthographicSize, w, h};
+}
+}  // namespace
+
+Vec3 Camera::screenToWorld(Vec3 screen) const {
+    Vec2 w = viewOf(*this).toWorld(screen.xy());
+    return {w.x, w.y, 0};
+}
+
+Vec3 Camera::worldToScreen(Vec3 world) const {
+    Vec2 s = viewOf(*this).toScreen(world.xy());
+    return {s.x, s.y, 0};
+}
+
+Ref<Camera> Camera::main() {
+    Engine* e = Engine::current();
+    if (!e) return {};
+    for (ObjectRef r : e->allObjects()) {
+        Object* o = r.get();
+        if (!o || o->isTemplate || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            auto* cam = dynamic_cast<Camera*>(o->components()[i].get());
+            if (cam && cam->isMain) return Ref<Camera>(r, uint32_t(i));
+        }
+    }
+    return {};
+}
+
+ENG_REGISTER_AS(Camera, "Camera") {
+    t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("isMain", &Camera::isMain);
+    t.field("background", &Camera::background);
+}
+
+}  // namespace eng

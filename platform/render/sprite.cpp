@@ -1,0 +1,24 @@
+// Sprite renderers and the draw order used by pointer routing.
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+
+namespace eng {
+
+DrawKey drawKeyOf(ObjectRef object) {
+    for (Object* o = object.get(); o; o = o->parent().get()) {
+        if (auto sr = o->get<SpriteRenderer>(); SpriteRenderer* s = sr.get()) return {s->sortingLayer, s->order};
+    }
+    return {};
+}
+
+ENG_REGISTER_AS(SpriteRenderer, "SpriteRenderer") {
+    t.field("sprite", &SpriteRenderer::sprite);
+    t.field("color", &SpriteRenderer::color);
+    t.field("size", &SpriteRenderer::size);
+    t.field("sortingLayer", &SpriteRenderer::sortingLayer);
+    t.field("order", &SpriteRenderer::order);
+    t.field("flipX", &SpriteRenderer::flipX);
+}
+
+}  // namespace eng

@@ -1,0 +1,193 @@
+// The window front end: a resizable, high-DPI SDL window with an accelerated, vsynced renderer
+// (software when no accelerated one opens), mouse and touch as one primary pointer, and the
+// SDL_mixer sound device.
+//
+// Pointer: the left mouse button and the first finger down are the primary pointer; whichever
+// starts a press owns it until it ends. Other fingers and the mouse events SDL synthesises from
+// touches are ignored. A press and its release that arrive within one frame are split over two
+// frames, so a quick tap is still seen as pressed.
+#include <SDL.h>
+
+#include <chrono>
+
+#include "platform/audio/audio.h"
+#include "platform/frontend.h"
+#include "platform/sdl/sdl_canvas.h"
+
+namespace eng {
+
+namespace {
+
+class WindowFrontend : public Frontend {
+public:
+    WindowFrontend(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {}
+
+    ~WindowFrontend() override {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool pump(Engine& engine) override {
+        if (!audioDone_) {
+            audioDone_ = true;
+            if (auto mixer = makeMixerAudio()) engine.setAudioBackend(std::move(mixer));
+        }
+        updateSize();
+        if (releasePending_) {  // the second half of a tap that came within one frame
+            releasePending_ = false;
+            down_ = false;
+            owner_ = Owner::None;
+        }
+        bool pressedNow = false;
+        SDL_Event ev;
+        bool running = true;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                    updateSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (owner_ == Owner::None) {
+                    owner_ = Owner::Mouse;
+                    down_ = true;
+                    pressedNow = true;
+                    pos_ = fromWindow(ev.button.x, ev.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (owner_ != Owner::Finger) pos_ = fromWindow(ev.motion.x, ev.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (owner_ == Owner::Mouse) {
+                    pos_ = fromWindow(ev.button.x, ev.button.y);
+                    release(pressedNow);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                if (owner_ == Owner::None) {
+                    owner_ = Owner::Finger;
+                    finger_ = ev.tfinger.fingerId;
+                    down_ = true;
+                    pressedNow = true;
+                    pos_ = fromTouch(ev.tfinger.x, ev.tfinger.y);
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (owner_ == Owner::Finger && ev.tfinger.fingerId == finger_) pos_ = fromTouch(ev.tfinger.x, ev.tfinger.y);
+                break;
+            case SDL_FINGERUP:
+                if (owner_ == Owner::Finger && ev.tfinger.fingerId == finger_) {
+                    pos_ = fromTouch(ev.tfinger.x, ev.tfinger.y);
+                    release(pressedNow);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        engine.setScreenSize(pw_, ph_);
+        engine.setPointer(PointerState{down_, pos_});
+        return running;
+    }
+
+    double frameSeconds() override {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double s = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        last_ = now;
+        return s;
+    }
+
+    void present(Engine& engine) override {
+        canvas_.beginFrame();
+        engine.draw(canvas_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool screenshot(Engine& engine, const std::string& path) override {
+        canvas_.beginFrame();
+        engine.draw(canvas_);
+        return canvas_.savePng(path);  // read back before anything is presented
+    }
+
+    bool headless() const override { return false; }
+
+private:
+    enum class Owner { None, Mouse, Finger };
+
+    void release(bool pressedThisPump) {
+        if (pressedThisPump) {
+            releasePending_ = true;  // let the engine see the press first
+            return;
+        }
+        down_ = false;
+        owner_ = Owner::None;
+    }
+
+    void updateSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        pw_ = w > 0 ? w : 1;
+        ph_ = h > 0 ? h : 1;
+        SDL_GetWindowSize(window_, &ww_, &wh_);
+        if (ww_ <= 0) ww_ = pw_;
+        if (wh_ <= 0) wh_ = ph_;
+    }
+
+    // Window points (y down) to drawable pixels (origin bottom-left).
+    Vec2 fromWindow(int x, int y) const {
+        float sx = float(pw_) / float(ww_), sy = float(ph_) / float(wh_);
+        return {float(x) * sx, float(ph_) - float(y) * sy};
+    }
+    Vec2 fromTouch(float x, float y) const { return {x * float(pw_), float(ph_) - y * float(ph_)}; }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SdlCanvas canvas_;
+    Uint64 last_;
+    bool audioDone_ = false;
+    int pw_ = 1, ph_ = 1, ww_ = 1, wh_ = 1;
+    Owner owner_ = Owner::None;
+    SDL_FingerID finger_ = 0;
+    bool down_ = false, releasePending_ = false;
+    Vec2 pos_;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Frontend> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // Touches are read as touches; the mouse events SDL makes from them are skipped by id.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a display");
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        auto r = fail("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return r;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        auto r = fail("cannot create a renderer");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return r;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return std::make_unique<WindowFrontend>(window, renderer);
+}
+
+}  // namespace eng
