@@ -25,7 +25,8 @@
 
 namespace eng {
 
-struct Animator::Controller {
+namespace render_detail {
+struct ControllerDef {
     struct Key {
         float t;
         float v[2];
@@ -51,11 +52,16 @@ struct Animator::Controller {
     std::map<std::string, State> states;
     std::vector<Transition> transitions;
 };
+}  // namespace render_detail
+
+// The animator's controller is the shared definition; the cache below builds these.
+struct Animator::Controller : render_detail::ControllerDef {};
 
 namespace {
 
 using json = nlohmann::json;
-using Ctl = Animator::Controller;
+using Ctl = render_detail::ControllerDef;
+using MakeCtl = std::shared_ptr<Ctl> (*)();
 
 struct CacheEntry {
     std::filesystem::file_time_type stamp;
@@ -86,10 +92,10 @@ std::vector<Ctl::Key> readKeys(const json& j, int values, const std::string& whe
     return keys;
 }
 
-std::shared_ptr<const Ctl> parseController(const std::string& text, const std::string& file) {
+std::shared_ptr<const Ctl> parseController(const std::string& text, const std::string& file, MakeCtl make) {
     json j = json::parse(text);  // throws on bad JSON
     if (!j.is_object()) throw std::runtime_error("the controller must be a JSON object");
-    auto ctl = std::make_shared<Ctl>();
+    std::shared_ptr<Ctl> ctl = make();
     ctl->file = file;
     if (j.contains("parameters")) {
         if (!j["parameters"].is_object()) throw std::runtime_error("parameters: expected an object");
@@ -180,7 +186,7 @@ std::shared_ptr<const Ctl> parseController(const std::string& text, const std::s
 
 // Loads (or finds in the cache) a controller. Returns null with the error text when it fails;
 // `fresh` tells whether this call found the failure (so it is reported once).
-std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::string& error, bool& fresh) {
+std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::string& error, bool& fresh, MakeCtl make) {
     fresh = false;
     auto full = assets::resolve(assetPath);
     std::string key = full ? *full : "?" + assetPath;
@@ -203,7 +209,7 @@ std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::str
             entry.error = "cannot read the controller file";
         } else {
             try {
-                entry.ctl = parseController(ss.str(), assetPath);
+                entry.ctl = parseController(ss.str(), assetPath, make);
             } catch (const std::exception& ex) {
                 entry.error = ex.what();
             }
@@ -233,7 +239,8 @@ void Animator::onCreate() {
         if (controller.empty()) return;
         std::string error;
         bool fresh = false;
-        ctl_ = loadController(controller.path, error, fresh);
+        MakeCtl make = [] { return std::shared_ptr<Ctl>(std::make_shared<Controller>()); };
+        ctl_ = std::static_pointer_cast<const Controller>(loadController(controller.path, error, fresh, make));
         if (!ctl_) {
             if (fresh) {
                 Object* o = object().get();
