@@ -18,6 +18,14 @@ bool burst(eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars, e
     return burst(holder, stars->object(), at);
 }
 
+float fade(eng::ObjectRef target, float amount) {
+    eng::Ref<eng::SpriteRenderer> sprite = target->get<eng::SpriteRenderer>();
+    eng::Color c = sprite->getColor();
+    c.a = c.a - amount;
+    sprite->setColor(c);
+    return sprite->getColor().a;
+}
+
 void backTray(eng::ObjectRef tray) { tray->get<eng::Animator>()->setInteger("back", 1); }
 
 static std::vector<int> ascending(std::initializer_list<int> slots) {

@@ -16,6 +16,10 @@ namespace station {
 bool burst(eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars, eng::Vec3 at);
 bool burst(eng::ObjectRef& holder, eng::ObjectRef starsObject, eng::Vec3 at);
 
+// Lowers the alpha of the sprite on `target` by `amount` (a station's rate times the frame
+// time), never clamped. Returns the alpha after the step.
+float fade(eng::ObjectRef target, float amount);
+
 // "back" = 1: the tray slides out of view.
 void backTray(eng::ObjectRef tray);
 

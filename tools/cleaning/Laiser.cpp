@@ -1,0 +1,36 @@
+#include "tools/cleaning/Laiser.h"
+
+#include "services/AudioManager.h"
+#include "tools/cleaning/PandaBrush.h"
+#include "treatment/toolImagePanda.h"
+#include "treatment/station.h"
+
+eng::Ref<Laiser> Laiser::Instance;
+bool Laiser::isActive = false;
+
+void Laiser::onCreate() { Instance = self<Laiser>(); }
+
+void Laiser::onContactStay(const eng::Contact& other) {
+    if (other.tag != "cavity3") return;
+    if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
+
+    AudioManager::Instance->_Notification->play();
+    other.object->setActive(false);
+    sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
+    station::burst(starsparticleHolder, Stars, other.position);
+
+    if (sliderBar->fillAmount() == 1.0f) {
+        isActive = false;
+        PandaBrush::isActive = true;
+        toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Brush;
+        sliderBar->setFillAmount(0);
+    }
+}
+
+void Laiser::onContactEnd(const eng::Contact&) { starsparticleHolder = {}; }
+
+ENG_REGISTER(Laiser) {
+    t.field("sliderBar", &Laiser::sliderBar);
+    t.field("Stars", &Laiser::Stars);
+    t.field("tray", &Laiser::tray);
+}

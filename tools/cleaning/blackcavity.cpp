@@ -1,0 +1,52 @@
+#include "tools/cleaning/blackcavity.h"
+
+#include "services/AudioManager.h"
+#include "tools/cleaning/Laiser.h"
+#include "treatment/toolImagePanda.h"
+#include "treatment/station.h"
+
+eng::Ref<blackcavity> blackcavity::Instance;
+bool blackcavity::isActive = false;
+
+void blackcavity::onCreate() {
+    Instance = self<blackcavity>();
+    // The panda's plan starts here at every visit of the panda's room.
+    toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::CavityRemover;
+}
+
+void blackcavity::onContactBegin(const eng::Contact&) {
+    // The drill sounds on whatever it touches.
+    AudioManager::Instance->_Cavity->play();
+}
+
+void blackcavity::onContactStay(const eng::Contact& other) {
+    if (other.tag != "cavity2") return;
+    Anim->setActive(true);
+    if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
+
+    AudioManager::Instance->_Cavity->stop();
+    AudioManager::Instance->_Notification->play();
+    other.object->setActive(false);
+    sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
+    Anim->setActive(false);
+    station::burst(starsparticleHolder, Stars, other.position);
+
+    if (sliderBar->fillAmount() == 1.0f) {
+        isActive = false;
+        toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Laser;
+        Laiser::isActive = true;
+        sliderBar->setFillAmount(0);
+    }
+}
+
+void blackcavity::onContactEnd(const eng::Contact&) {
+    AudioManager::Instance->_Cavity->stop();
+    starsparticleHolder = {};
+    Anim->setActive(false);
+}
+
+ENG_REGISTER(blackcavity) {
+    t.field("Anim", &blackcavity::Anim);
+    t.field("sliderBar", &blackcavity::sliderBar);
+    t.field("Stars", &blackcavity::Stars);
+}
