@@ -140,6 +140,8 @@ public:
     AudioBackend& audio();
     std::vector<SoundEvent>& soundEvents() { return soundEvents_; }
     std::vector<std::string>& traceLines() { return traceLines_; }
+    // Every diagnostic() line written while this engine was current (the first 10000).
+    std::vector<std::string>& diagnosticLines();
     int randomRange(int minInclusive, int maxExclusive);
 
     // Draws the current frame (world, UI, services) onto a canvas.

@@ -1,0 +1,589 @@
+// The engine: slot table of objects, the frame, time, the scheduler, pointer routing and the
+// log. Scene instantiation and loads are in instantiate.cpp.
+//
+// Handles are (slot index, generation) pairs. destroy marks the object and its subtree at once
+// (every handle reads empty from then on) and the memory is released at the end of the frame,
+// so a handler that destroys its own object can still finish.
+#include <algorithm>
+#include <iostream>
+
+#include "platform/core/engine_impl.h"
+#include "platform/core/registry.h"
+#include "platform/render/render.h"
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Stands in when no physics backend could be made: no contacts, nothing under the pointer.
+class NoPhysics : public Physics {
+public:
+    void step() override {}
+    Ref<Collider> pointQuery(Vec2) const override { return {}; }
+    void forget(ObjectRef) override {}
+    void reset() override {}
+};
+
+std::string nameOf(const Object* o) { return o ? o->name : std::string("(removed object)"); }
+constexpr double kDueSlack = 1e-7;  // float delays added to double time
+constexpr size_t kMaxKeptDiagnostics = 10000;
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+Engine::Engine(Options options) : impl_(std::make_unique<Impl>(*this)), opts_(options) {
+    rng_.seed(opts_.seeded ? opts_.seed : std::random_device{}());
+    g_current = this;
+    impl_->physics = makePhysics();
+    if (!impl_->physics) impl_->physics = std::make_unique<NoPhysics>();
+    impl_->audio = makeSilentAudio();
+}
+
+Engine::~Engine() {
+    Engine* previous = g_current;
+    g_current = this;  // components may still reach the engine while they are destroyed
+    impl_->scheduled.clear();
+    // Objects go first: their components may still talk to the audio backend.
+    std::vector<std::unique_ptr<Object>> dead;
+    for (auto& s : impl_->slots)
+        if (s.object) dead.push_back(std::move(s.object));
+    dead.clear();
+    services_.clear();
+    impl_->physics.reset();
+    impl_->audio.reset();
+    g_current = previous == this ? nullptr : previous;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+Object* Engine::Impl::raw(ObjectRef r) const {
+    uint32_t i = r.index();
+    if (i == 0 || i >= slots.size()) return nullptr;
+    const Slot& s = slots[i];
+    if (!s.object || s.generation != r.generation()) return nullptr;
+    return s.object.get();
+}
+
+Object* Engine::resolve(ObjectRef r) const {
+    Object* o = impl_->raw(r);
+    return o && !o->destroyPending ? o : nullptr;
+}
+
+ObjectRef Engine::Impl::newObject(const std::string& name, ObjectRef parent) {
+    uint32_t index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[index];
+    s.object = std::make_unique<Object>();
+    ObjectRef ref(index, s.generation);
+    Object& o = *s.object;
+    o.setSelf(ref);
+    o.name = name;
+    o.sceneIndex = engine.sceneIndex_;
+    if (Object* p = engine.resolve(parent)) {
+        o.setParentRaw(parent);
+        p->childrenRaw().push_back(ref);
+    }
+    creationOrder.push_back(ref);
+    return ref;
+}
+
+ObjectRef Engine::createObject(const std::string& name, ObjectRef parent) { return impl_->newObject(name, parent); }
+
+void Engine::Impl::collectPreOrder(ObjectRef r, std::vector<ObjectRef>& out, bool includeTemplates) const {
+    Object* o = engine.resolve(r);
+    if (!o || (o->isTemplate && !includeTemplates)) return;
+    out.push_back(r);
+    for (ObjectRef c : o->children()) collectPreOrder(c, out, includeTemplates);
+}
+
+std::vector<ObjectRef> Engine::Impl::roots() const {
+    std::vector<ObjectRef> out;
+    for (ObjectRef r : creationOrder) {
+        Object* o = engine.resolve(r);
+        if (o && !o->isTemplate && !o->parent().get()) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<ObjectRef> Engine::allObjects() const {
+    std::vector<ObjectRef> out;
+    for (ObjectRef r : impl_->roots()) impl_->collectPreOrder(r, out, false);
+    return out;
+}
+
+ObjectRef Engine::find(const std::string& name) const {
+    for (ObjectRef r : allObjects())
+        if (resolve(r)->name == name) return r;
+    return {};
+}
+
+ObjectRef Engine::findWithTag(const std::string& tag) const {
+    for (ObjectRef r : allObjects())
+        if (resolve(r)->tag == tag) return r;
+    return {};
+}
+
+uint32_t Engine::addComponentByName(ObjectRef object, const std::string& typeName) {
+    constexpr uint32_t kNoSlot = 0xffffffffu;
+    Object* o = resolve(object);
+    const TypeInfo* info = Registry::instance().find(typeName);
+    if (!o) {
+        diagnostic("addComponent " + typeName + ": the object no longer exists");
+        return kNoSlot;
+    }
+    if (!info || !info->create) {
+        diagnostic("addComponent on '" + o->name + "': no registered component type '" + typeName + "'");
+        return kNoSlot;
+    }
+    Component* c = o->addComponent(info->create(), &info->name);
+    uint32_t slot = static_cast<uint32_t>(o->components().size() - 1);
+    // Creation runs now when the object is already live; otherwise at its first activation.
+    if (impl_->instantiating == 0 && !o->isTemplate && o->activeInHierarchy()) {
+        impl_->createdComponents.insert(c);
+        o->created = true;
+        guarded(*c, "onCreate", [c] { c->onCreate(); });
+    }
+    return slot;
+}
+
+uint32_t Engine::addComponentByType(ObjectRef object, std::type_index type) {
+    const TypeInfo* info = Registry::instance().find(type);
+    if (!info) {
+        diagnostic(std::string("addComponent: component type ") + type.name() + " is not registered");
+        return 0xffffffffu;
+    }
+    return addComponentByName(object, info->name);
+}
+
+void Engine::Impl::runCreation(Object& root) {
+    if (instantiating > 0) return;
+    std::vector<ObjectRef> order;
+    collectPreOrder(root.ref(), order, false);
+    for (ObjectRef r : order) {
+        for (size_t i = 0;; ++i) {
+            Object* o = engine.resolve(r);
+            if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
+            Component* c = o->componentAt(static_cast<uint32_t>(i));
+            if (!createdComponents.insert(c).second) continue;
+            o->created = true;
+            engine.guarded(*c, "onCreate", [c] { c->onCreate(); });
+        }
+    }
+}
+
+void Engine::onActivated(Object& o) { impl_->runCreation(o); }
+
+void Engine::onDeactivated(Object& o) {
+    std::vector<ObjectRef> subtree;
+    impl_->collectPreOrder(o.ref(), subtree, true);
+    std::unordered_set<uint64_t> keys;
+    for (ObjectRef r : subtree) {
+        impl_->physics->forget(r);
+        keys.insert(Impl::key(r));
+    }
+    impl_->dropScheduledOf(keys, true);
+}
+
+void Engine::destroyObject(ObjectRef r) {
+    Object* o = resolve(r);
+    if (!o) return;
+    std::vector<ObjectRef> subtree;
+    impl_->collectPreOrder(r, subtree, true);
+    std::unordered_set<uint64_t> keys;
+    for (ObjectRef x : subtree) {
+        impl_->physics->forget(x);
+        keys.insert(Impl::key(x));
+    }
+    impl_->dropScheduledOf(keys, false);
+    for (ObjectRef x : subtree) resolve(x)->destroyPending = true;
+    impl_->removalPending = true;
+}
+
+void Engine::Impl::removeObjectNow(ObjectRef r) {
+    Object* o = raw(r);
+    if (!o) return;
+    std::vector<ObjectRef> kids = o->children();
+    for (ObjectRef k : kids) removeObjectNow(k);
+    if (Object* p = raw(o->parent())) {
+        auto& sib = p->childrenRaw();
+        sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
+    }
+    for (auto it = scheduled.begin(); it != scheduled.end();)
+        it = it->second.object == r ? scheduled.erase(it) : std::next(it);
+    sources.erase(key(r));
+    for (auto& c : o->components()) createdComponents.erase(c.get());
+    Slot& s = slots[r.index()];
+    std::unique_ptr<Object> dead = std::move(s.object);
+    if (++s.generation == 0) s.generation = 1;
+    freeSlots.push_back(r.index());
+    dead.reset();  // the slot is already empty while the components are destroyed
+}
+
+void Engine::Impl::removeDestroyed() {
+    if (!removalPending) return;
+    removalPending = false;
+    std::vector<ObjectRef> order = creationOrder;
+    for (ObjectRef r : order) {
+        Object* o = raw(r);
+        if (o && o->destroyPending) removeObjectNow(r);
+    }
+    creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
+                                       [this](ObjectRef r) { return raw(r) == nullptr; }),
+                        creationOrder.end());
+}
+
+// ---------------------------------------------------------------- scheduler
+
+void Engine::Impl::dropScheduledOf(const std::unordered_set<uint64_t>& objects, bool routinesOnly) {
+    for (auto it = scheduled.begin(); it != scheduled.end();) {
+        bool drop = objects.count(key(it->second.object)) && (!routinesOnly || it->second.routine);
+        it = drop ? scheduled.erase(it) : std::next(it);
+    }
+}
+
+void Engine::schedule(Component& c, const std::string& op, float delay) {
+    Object* o = resolve(c.object());
+    const TypeInfo* info = Registry::instance().find(c.typeName());
+    if (!info || !info->ops.count(op)) {
+        diagnostic("schedule on '" + nameOf(o) + "': " + c.typeName() + " has no operation '" + op + "'");
+        return;
+    }
+    Impl::Scheduled s;
+    s.due = gameTime_ + std::max(0.0f, delay);
+    s.object = c.object();
+    s.slot = c.self<Component>().slot();
+    s.op = op;
+    impl_->scheduled.emplace(impl_->nextSequence++, std::move(s));
+}
+
+void Engine::startRoutine(Component& c, float delay, std::function<void()> then) {
+    Object* o = resolve(c.object());
+    if (!o || !o->activeInHierarchy()) return;  // an inactive object runs no routines
+    Impl::Scheduled s;
+    s.due = gameTime_ + std::max(0.0f, delay);
+    s.object = c.object();
+    s.slot = c.self<Component>().slot();
+    s.then = std::move(then);
+    s.routine = true;
+    impl_->scheduled.emplace(impl_->nextSequence++, std::move(s));
+}
+
+void Engine::Impl::runScheduled() {
+    if (engine.timeScale_ <= 0) return;
+    const double now = engine.gameTime_;
+    // Only what was scheduled before this step: work scheduled from inside runs later.
+    const uint64_t limit = nextSequence;
+    std::vector<std::pair<double, uint64_t>> due;
+    for (auto& [seq, s] : scheduled)
+        if (seq < limit && s.due <= now + kDueSlack) due.emplace_back(s.due, seq);
+    std::sort(due.begin(), due.end());
+    for (auto [when, seq] : due) {
+        auto it = scheduled.find(seq);
+        if (it == scheduled.end()) continue;  // dropped by an earlier one
+        Scheduled s = std::move(it->second);
+        scheduled.erase(it);
+        Object* o = engine.resolve(s.object);
+        Component* c = o ? o->componentAt(s.slot) : nullptr;
+        if (!c) continue;
+        if (s.routine) {
+            if (!o->activeInHierarchy()) continue;
+            engine.guarded(*c, "routine", s.then);
+        } else {
+            const TypeInfo* info = Registry::instance().find(c->typeName());
+            if (!info) continue;
+            auto op = info->ops.find(s.op);
+            if (op == info->ops.end()) continue;
+            auto fn = op->second;
+            engine.guarded(*c, s.op.c_str(), [&fn, c] { fn(*c); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(double realSeconds) {
+    g_current = this;
+    ++frames_;
+    double real = opts_.fixedStep ? 1.0 / 60.0 : std::clamp(realSeconds, 0.0, 0.1);
+    unscaledTime_ += real;
+    dt_ = static_cast<float>(real * timeScale_);
+    gameTime_ += dt_;
+
+    if (impl_->loadPending) impl_->performLoad();          // 1
+    impl_->stepPhysics();                                  // 2
+    impl_->routePointer();                                 // 3
+    impl_->runStartAndUpdate();                            // 4
+    impl_->runScheduled();                                 // 5
+    for (size_t i = 0; i < services_.size(); ++i) {        // 6
+        try {
+            services_[i]->tick(unscaledTime_);
+        } catch (const std::exception& e) {
+            diagnostic(std::string("engine service tick: ") + e.what());
+        }
+    }
+    impl_->advanceAnimation();
+    impl_->removeDestroyed();
+}
+
+void Engine::Impl::stepPhysics() {
+    if (engine.timeScale_ <= 0) return;
+    physicsDebt += engine.dt_;
+    const float frameDt = engine.dt_;
+    int steps = 0;
+    while (physicsDebt + 1e-9 >= Physics::kStep && steps < 5) {
+        physicsDebt -= Physics::kStep;
+        ++steps;
+        engine.dt_ = Physics::kStep;
+        try {
+            physics->step();
+        } catch (const std::exception& e) {
+            eng::diagnostic(std::string("physics step: ") + e.what());
+        }
+    }
+    engine.dt_ = frameDt;
+    // A frame owes at most five steps; what is beyond is dropped, not carried.
+    if (physicsDebt > Physics::kStep) physicsDebt = Physics::kStep;
+}
+
+void Engine::Impl::runStartAndUpdate() {
+    auto forEachLive = [this](auto&& fn) {
+        for (ObjectRef r : engine.allObjects()) {
+            for (size_t i = 0;; ++i) {
+                Object* o = engine.resolve(r);
+                if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
+                Component* c = o->componentAt(static_cast<uint32_t>(i));
+                if (createdComponents.count(c)) fn(*c);
+            }
+        }
+    };
+    forEachLive([this](Component& c) {
+        if (c.started) return;
+        c.started = true;
+        engine.guarded(c, "onStart", [&c] { c.onStart(); });
+    });
+    forEachLive([this](Component& c) {
+        if (c.started) engine.guarded(c, "onUpdate", [&c] { c.onUpdate(); });
+    });
+}
+
+void Engine::Impl::advanceAnimation() {
+    // Compared by registered type, so the render layer's classes are reached by name.
+    const TypeInfo* animator = Registry::instance().find("Animator");
+    const TypeInfo* particles = Registry::instance().find("ParticleSystem");
+    if (!animator && !particles) return;
+    const float dt = engine.dt_;
+    for (ObjectRef r : engine.allObjects()) {
+        for (size_t i = 0;; ++i) {
+            Object* o = engine.resolve(r);
+            if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
+            Component* c = o->componentAt(static_cast<uint32_t>(i));
+            std::type_index t = typeid(*c);
+            if (animator && t == animator->type)
+                engine.guarded(*c, "advance", [c, dt] { static_cast<Animator*>(c)->advance(dt); });
+            else if (particles && t == particles->type)
+                engine.guarded(*c, "advance", [c, dt] { static_cast<ParticleSystem*>(c)->advance(dt); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- pointer
+
+namespace {
+using PointerHook = void (Component::*)();
+
+void deliver(Engine& e, ObjectRef target, PointerHook hook, const char* name) {
+    for (size_t i = 0;; ++i) {
+        Object* o = e.resolve(target);
+        if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
+        Component* c = o->componentAt(static_cast<uint32_t>(i));
+        e.guarded(*c, name, [c, hook] { (c->*hook)(); });
+    }
+}
+
+bool inside(const UIRect& r, Vec2 p, int w, int h) {
+    float x, y, rw, rh;
+    r.screenRect(w, h, x, y, rw, rh);
+    return p.x >= x && p.x <= x + rw && p.y >= y && p.y <= y + rh;
+}
+}  // namespace
+
+void Engine::Impl::routePointer() {
+    const PointerState p = engine.pointer_;
+    int phase = -1;  // 0 press, 1 drag, 2 release
+    if (p.down && !wasDown) phase = 0;
+    else if (p.down && wasDown) phase = 1;
+    else if (!p.down && wasDown) phase = 2;
+    wasDown = p.down;
+    engine.pressedThisFrame_ = phase == 0;
+    if (phase < 0) return;
+
+    bool consumed = false;
+    for (size_t i = 0; i < engine.services_.size() && !consumed; ++i) {
+        try {
+            consumed = engine.services_[i]->pointer(phase, p.screen);
+        } catch (const std::exception& e) {
+            eng::diagnostic(std::string("engine service pointer: ") + e.what());
+        }
+    }
+    const int w = engine.screenWidth(), h = engine.screenHeight();
+
+    if (phase == 0) {
+        pressed = {};
+        buttonHeld = false;
+        if (consumed) return;
+        // UI first: the top-most button under the pointer takes the press alone.
+        int bestOrder = 0;
+        bool found = false;
+        for (ObjectRef r : engine.allObjects()) {
+            Object* o = engine.resolve(r);
+            if (!o->activeInHierarchy()) continue;
+            Ref<Button> b = o->get<Button>();
+            Ref<UIRect> rect = o->get<UIRect>();
+            if (!b || !rect || !inside(*rect.get(), p.screen, w, h)) continue;
+            if (!found || rect.get()->order >= bestOrder) {
+                found = true;
+                bestOrder = rect.get()->order;
+                buttonObject = r;
+                buttonSlot = b.slot();
+            }
+        }
+        if (found) {
+            buttonHeld = true;
+            return;
+        }
+        Camera* cam = Camera::main().get();
+        if (!cam) return;
+        Vec3 world = cam->screenToWorld(Vec3{p.screen.x, p.screen.y, 0});
+        Ref<Collider> hit = physics->pointQuery(world.xy());
+        Object* target = engine.resolve(hit.object());
+        if (!target || !target->activeInHierarchy()) return;
+        pressed = hit.object();
+        deliver(engine, pressed, &Component::onPointerPressed, "onPointerPressed");
+    } else if (phase == 1) {
+        if (consumed || !pressed) return;
+        deliver(engine, pressed, &Component::onPointerDragged, "onPointerDragged");
+    } else {
+        if (buttonHeld) {
+            buttonHeld = false;
+            Ref<Button> b(buttonObject, buttonSlot);
+            Object* o = engine.resolve(buttonObject);
+            if (!consumed && b && o->activeInHierarchy()) {
+                Ref<UIRect> rect = o->get<UIRect>();
+                if (rect && inside(*rect.get(), p.screen, w, h)) engine.guarded(*b.get(), "click", [&b] { b.get()->click(); });
+            }
+        }
+        // The object that took the press lets go, wherever the pointer is now.
+        ObjectRef target = pressed;
+        pressed = {};
+        if (target) deliver(engine, target, &Component::onPointerReleased, "onPointerReleased");
+    }
+}
+
+// ---------------------------------------------------------------- guarded handlers, log
+
+void Engine::guarded(Component& c, const char* handler, const std::function<void()>& fn) {
+    auto report = [&](const std::string& what) {
+        diagnostic("'" + nameOf(impl_->raw(c.object())) + "' " + c.typeName() + "." + handler + ": " + what);
+    };
+    try {
+        fn();
+    } catch (const NullReference& e) {
+        report(std::string("empty reference (") + e.what() + ")");
+    } catch (const std::exception& e) {
+        report(std::string("error: ") + e.what());
+    } catch (...) {
+        report("unknown error");
+    }
+}
+
+std::vector<std::string>& Engine::diagnosticLines() { return impl_->diagnostics; }
+
+Physics& Engine::physics() { return *impl_->physics; }
+
+void Engine::addService(std::unique_ptr<Service> s) {
+    if (s) services_.push_back(std::move(s));
+}
+
+void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+    impl_->audio = backend ? std::move(backend) : makeSilentAudio();
+}
+
+AudioBackend& Engine::audio() { return *impl_->audio; }
+
+int Engine::randomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(rng_);
+}
+
+// ---------------------------------------------------------------- the facade
+
+void loadScene(int buildIndex) {
+    if (Engine* e = Engine::current()) e->requestLoad(buildIndex);
+}
+
+int activeSceneIndex() {
+    Engine* e = Engine::current();
+    return e ? e->sceneIndex() : -1;
+}
+
+void keepAcrossLoads(ObjectRef object) {
+    Object* o = object.get();
+    if (!o) return;
+    if (o->parent().get()) {
+        diagnostic("keepAcrossLoads: '" + o->name + "' is not a root object; only root objects are kept");
+        return;
+    }
+    o->keptAcrossLoads = true;
+}
+
+ObjectRef spawn(ObjectRef templ, Vec3 position) {
+    Engine* e = Engine::current();
+    return e ? e->spawnCopy(templ, position) : ObjectRef{};
+}
+
+void destroy(ObjectRef object) {
+    if (Engine* e = Engine::current()) e->destroyObject(object);
+}
+
+float deltaTime() {
+    Engine* e = Engine::current();
+    return e ? e->deltaTime() : 0.0f;
+}
+
+float timeScale() {
+    Engine* e = Engine::current();
+    return e ? e->timeScale() : 1.0f;
+}
+
+void setTimeScale(float scale) {
+    if (Engine* e = Engine::current()) e->setTimeScale(scale);
+}
+
+int randomRange(int minInclusive, int maxExclusive) {
+    Engine* e = Engine::current();
+    return e ? e->randomRange(minInclusive, maxExclusive) : minInclusive;
+}
+
+void trace(const std::string& line) {
+    if (Engine* e = Engine::current()) e->traceLines().push_back(line);
+    std::cout << line << std::endl;
+}
+
+void diagnostic(const std::string& line) {
+    if (Engine* e = Engine::current()) {
+        auto& kept = e->diagnosticLines();
+        if (kept.size() < kMaxKeptDiagnostics) kept.push_back(line);
+    }
+    std::cerr << line << std::endl;
+}
+
+}  // namespace eng
