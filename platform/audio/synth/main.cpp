@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/audio/synth/synth.h"
+#include "synth.h"
 
 namespace fs = std::filesystem;
 
