@@ -1,16 +1,16 @@
 // The window front end: a resizable, high-DPI SDL window with an accelerated, vsynced renderer
-// (software when no accelerated one opens), mouse and touch as one primary pointer, and the
-// SDL_mixer sound device.
+// (software when no accelerated one opens), mouse and touch as one primary pointer.
 //
 // Pointer: the left mouse button and the first finger down are the primary pointer; whichever
 // starts a press owns it until it ends. Other fingers and the mouse events SDL synthesises from
 // touches are ignored. A press and its release that arrive within one frame are split over two
 // frames, so a quick tap is still seen as pressed.
+// Sound: the app opens the SDL_mixer device (makeMixerAudio) for the window; SDL's audio
+// subsystem is left to it.
 #include <SDL.h>
 
 #include <chrono>
 
-#include "platform/audio/audio.h"
 #include "platform/frontend.h"
 #include "platform/sdl/sdl_canvas.h"
 
@@ -30,10 +30,6 @@ public:
     }
 
     bool pump(Engine& engine) override {
-        if (!audioDone_) {
-            audioDone_ = true;
-            if (auto mixer = makeMixerAudio()) engine.setAudioBackend(std::move(mixer));
-        }
         updateSize();
         if (releasePending_) {  // the second half of a tap that came within one frame
             releasePending_ = false;
@@ -153,7 +149,6 @@ private:
     SDL_Renderer* renderer_;
     SdlCanvas canvas_;
     Uint64 last_;
-    bool audioDone_ = false;
     int pw_ = 1, ph_ = 1, ww_ = 1, wh_ = 1;
     Owner owner_ = Owner::None;
     SDL_FingerID finger_ = 0;

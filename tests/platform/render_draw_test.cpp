@@ -1,0 +1,293 @@
+// The draw pass, seen through a canvas that records its calls, and the real canvas drawing
+// off-screen (headless screenshots).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+#include "platform/frontend.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+struct Recorder : Canvas {
+    struct Call {
+        std::string what;  // "clear", sprite path, or "rect"
+        float cx, cy, w, h, rot;
+        Color tint;
+        bool flip;
+        float frac;
+    };
+    std::vector<Call> calls;
+    int width() const override { return 1000; }
+    int height() const override { return 500; }
+    void clear(Color c) override { calls.push_back({"clear", 0, 0, 0, 0, 0, c, false, 1}); }
+    void drawSprite(const Sprite& s, float cx, float cy, float w, float h, float rot, Color tint, bool flip,
+                    float frac) override {
+        calls.push_back({s.path, cx, cy, w, h, rot, tint, flip, frac});
+    }
+    void fillRect(float x, float y, float w, float h, Color c) override { calls.push_back({"rect", x, y, w, h, 0, c, false, 1}); }
+    bool savePng(const std::string&) override { return false; }
+    std::vector<std::string> order() const {
+        std::vector<std::string> out;
+        for (auto& c : calls) out.push_back(c.what);
+        return out;
+    }
+};
+
+struct OverlayService : Service {
+    void tick(double) override {}
+    void draw(Canvas& c) override { c.fillRect(0, 0, 10, 10, Color{1, 0, 0, 1}); }
+};
+
+struct DrawFixture : ::testing::Test {
+    std::unique_ptr<Engine> engine;
+    ObjectRef camObj;
+    Ref<Camera> cam;
+    void SetUp() override {
+        assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = 1000;
+        o.screenHeight = 500;
+        engine = std::make_unique<Engine>(o);
+        camObj = engine->createObject("camera");
+        camObj->localPosition = {1, 0, -10};
+        cam = engine->addComponent<Camera>(camObj);
+        cam->orthographicSize = 5;  // 50 px per unit on a 500 px high canvas
+        cam->background = Color{0.2f, 0.4f, 0.6f, 1};
+    }
+    Ref<SpriteRenderer> sprite(const std::string& name, const std::string& art, int layer, int order,
+                               ObjectRef parent = {}) {
+        ObjectRef o = engine->createObject(name, parent);
+        auto s = engine->addComponent<SpriteRenderer>(o);
+        s->sprite = Sprite{art};
+        s->sortingLayer = layer;
+        s->order = order;
+        return s;
+    }
+};
+
+TEST_F(DrawFixture, WorldSpritesBySortingLayerThenOrderThenHierarchyThenUiThenServices) {
+    engine->addService(std::make_unique<OverlayService>());
+    sprite("front", "front", 1, 5);
+    auto parent = sprite("tieA", "tieA", 0, 2);
+    sprite("tieB", "tieB", 0, 2, parent.object());  // same key: hierarchy order
+    sprite("back", "back", -1, 100);
+    sprite("tieC", "tieC", 0, 2);
+    auto hidden = sprite("transparent", "transparent", 0, 0);
+    hidden->color.a = 0;
+    auto negative = sprite("negative", "negative", 0, 0);
+    negative->color.a = -0.5f;
+    sprite("inactive", "inactive", 0, 0).object()->setActive(false);
+    sprite("noart", "", 0, 0);
+
+    ObjectRef ui = engine->createObject("bar");
+    engine->addComponent<UIRect>(ui);
+    auto img = engine->addComponent<Image>(ui);
+    img->sprite = Sprite{"ui"};
+    ObjectRef ui2 = engine->createObject("panel");
+    auto r2 = engine->addComponent<UIRect>(ui2);
+    r2->order = -1;  // drawn before "bar" though later in the hierarchy
+    engine->addComponent<Image>(ui2)->sprite = Sprite{"panel"};
+
+    Recorder rec;
+    engine->draw(rec);
+    EXPECT_EQ(rec.order(), (std::vector<std::string>{"clear", "back", "tieA", "tieB", "tieC", "front", "panel", "ui", "rect"}));
+    EXPECT_EQ(rec.calls[0].tint, cam->background);
+
+    // Without a main camera there is no world, only UI and overlays.
+    camObj->setActive(false);
+    Recorder noCam;
+    engine->draw(noCam);
+    EXPECT_EQ(noCam.order(), (std::vector<std::string>{"clear", "panel", "ui", "rect"}));
+}
+
+TEST_F(DrawFixture, SpritesFollowWorldPositionRotationAndScale) {
+    auto parent = sprite("parent", "p", 0, 0);
+    parent.object()->localPosition = {3, 1, 0};
+    parent.object()->localRotation = 90;
+    parent.object()->localScale = {2, 2};
+    auto child = sprite("child", "c", 0, 1, parent.object());
+    child->size = {1, 0.5f};
+    child.object()->localPosition = {1, 0, 0};  // 2 units along the parent's turned x axis
+    auto mirrored = sprite("mirrored", "m", 0, 2);
+    mirrored.object()->localScale = {-1, 1};
+    mirrored->flipX = false;
+    auto upside = sprite("upside", "u", 0, 3);
+    upside.object()->localScale = {1, -1};
+
+    Recorder rec;
+    engine->draw(rec);
+    ASSERT_EQ(rec.calls.size(), 5u);
+    auto& p = rec.calls[1];
+    EXPECT_NEAR(p.cx, 500 + (3 - 1) * 50, 1e-3);
+    EXPECT_NEAR(p.cy, 250 + 1 * 50, 1e-3);
+    EXPECT_NEAR(p.w, 100, 1e-3);
+    EXPECT_NEAR(p.rot, 90, 1e-3);
+    auto& c = rec.calls[2];
+    EXPECT_NEAR(c.cx, 500 + (3 - 1) * 50, 1e-2);
+    EXPECT_NEAR(c.cy, 250 + (1 + 2) * 50, 1e-2);
+    EXPECT_NEAR(c.w, 100, 1e-3);
+    EXPECT_NEAR(c.h, 50, 1e-3);
+    EXPECT_NEAR(c.rot, 90, 1e-3);
+    EXPECT_TRUE(rec.calls[3].flip) << "negative x scale mirrors";
+    EXPECT_NEAR(rec.calls[3].w, 50, 1e-3);
+    EXPECT_TRUE(rec.calls[4].flip);
+    EXPECT_NEAR(std::fmod(rec.calls[4].rot, 360.f), 180, 1e-3) << "negative y scale is a mirror turned round";
+}
+
+TEST_F(DrawFixture, ImagesFillFromTheLeftOverTheirWholeBackground) {
+    engine->setScreenSize(1000, 500);
+    ObjectRef o = engine->createObject("bar");
+    auto rect = engine->addComponent<UIRect>(o);
+    rect->anchor = {0, 1};
+    rect->pivot = {0, 1};
+    rect->offset = {1, -1};
+    rect->size = {4, 1};  // units of height/10: 200 x 50 px
+    auto img = engine->addComponent<Image>(o);
+    img->sprite = Sprite{"fill"};
+    img->background = Sprite{"frame"};
+    img->fillMethod = "horizontal";
+    img->setFillAmount(0.25f);
+
+    Recorder rec;
+    engine->draw(rec);
+    ASSERT_EQ(rec.order(), (std::vector<std::string>{"clear", "frame", "fill"}));
+    for (int i : {1, 2}) {  // both get the whole rectangle: left 50, top 450
+        EXPECT_NEAR(rec.calls[i].cx, 50 + 100, 1e-3);
+        EXPECT_NEAR(rec.calls[i].cy, 450 - 25, 1e-3);
+        EXPECT_NEAR(rec.calls[i].w, 200, 1e-3);
+        EXPECT_NEAR(rec.calls[i].h, 50, 1e-3);
+    }
+    EXPECT_EQ(rec.calls[1].frac, 1.f);
+    EXPECT_EQ(rec.calls[2].frac, 0.25f);
+
+    struct Case {
+        const char* method;
+        float fill;
+        std::vector<std::string> drawn;
+    } cases[] = {{"horizontal", 0.f, {"clear", "frame"}}, {"none", 0.f, {"clear", "frame", "fill"}}};
+    for (auto& cs : cases) {
+        img->fillMethod = cs.method;
+        img->setFillAmount(cs.fill);
+        Recorder r;
+        engine->draw(r);
+        EXPECT_EQ(r.order(), cs.drawn) << cs.method;
+    }
+}
+
+TEST_F(DrawFixture, ParticlesDrawAtTheirSystemsPlaceInTheOrderAndTemplatesNever) {
+    sprite("under", "under", 5, -1);
+    sprite("over", "over", 5, 1);
+    ObjectRef fx = engine->createObject("fx");
+    fx->setActive(false);
+    auto ps = engine->addComponent<ParticleSystem>(fx);
+    ps->sprite = Sprite{"spark"};
+    ps->burst = 3;
+    ps->rate = 0;
+    ps->lifetime = 10;
+    ps->sortingLayer = 5;
+    ps->order = 0;
+    ps->startColor = Color{1, 1, 1, 1};
+    ps->endColor = Color{1, 1, 1, 1};
+    fx->setActive(true);
+    engine->frame(1.0 / 60);
+    Recorder rec;
+    engine->draw(rec);
+    EXPECT_EQ(rec.order(), (std::vector<std::string>{"clear", "under", "spark", "spark", "spark", "over"}));
+    EXPECT_NEAR(rec.calls[2].w, ps->startSize * 50, 5) << "about the start size";
+}
+
+// --- the real canvas, off-screen ---
+
+struct Pixels {
+    SDL_Surface* s = nullptr;
+    explicit Pixels(const std::string& path) {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Pixels() { if (s) SDL_FreeSurface(s); }
+    // x, y from the bottom-left, like the canvas.
+    SDL_Color at(int x, int y) const {
+        auto* row = static_cast<const Uint8*>(s->pixels) + (s->h - 1 - y) * s->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+bool near(SDL_Color c, int r, int g, int b, int tol = 12) {
+    return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
+}
+
+TEST_F(DrawFixture, HeadlessScreenshotOfASmallSceneShowsItsArt) {
+    fs::path out = fs::temp_directory_path() / ("render-shot-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    cam->background = Color{0.2f, 0.4f, 0.6f, 1};  // (51, 102, 153)
+    auto blob = sprite("blob", "art/blob.svg", 0, 0);
+    blob.object()->localPosition = {1, 0, 0};  // the centre of the screen
+    blob->size = {4, 4};
+    auto faded = sprite("faded", "art/blob.svg", 0, 1);
+    faded.object()->localPosition = {-6, 0, 0};
+    faded->color.a = 0;
+    ObjectRef bar = engine->createObject("bar");
+    auto rect = engine->addComponent<UIRect>(bar);
+    rect->anchor = {0, 0};
+    rect->pivot = {0, 0};
+    rect->size = {4, 1};  // 200 x 50 px at the bottom-left corner
+    auto img = engine->addComponent<Image>(bar);
+    img->color = Color{0, 1, 0, 1};
+    img->fillMethod = "horizontal";
+    img->setFillAmount(0.5f);
+    auto broken = sprite("broken", "art/broken.svg", 0, 2);
+    auto missing = sprite("missing", "art/nowhere.svg", 0, 3);
+
+    FrontendOptions fo;
+    fo.width = 1000;
+    fo.height = 500;
+    auto fe = makeHeadlessFrontend(fo);
+    ASSERT_TRUE(fe->headless());
+    EXPECT_EQ(fe->frameSeconds(), 1.0 / 60);
+    ASSERT_TRUE(fe->pump(*engine));
+    EXPECT_EQ(engine->screenWidth(), 1000);
+    std::string path = (out / "shot.png").string();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(fe->screenshot(*engine, path));
+    ASSERT_TRUE(fe->screenshot(*engine, path));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (const char* file : {"broken.svg", "nowhere.svg"}) {
+        size_t at = err.find(file);
+        ASSERT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(file, at + 1), std::string::npos) << "one diagnostic per file:\n" << err;
+    }
+
+    Pixels px(path);
+    ASSERT_TRUE(px.s) << IMG_GetError();
+    ASSERT_EQ(px.s->w, 1000);
+    ASSERT_EQ(px.s->h, 500);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 500; y += 7)
+        for (int x = 0; x < 1000; x += 7) {
+            SDL_Color c = px.at(x, y);
+            colours.insert(c.r << 16 | c.g << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 4u) << "not one flat colour";
+    EXPECT_TRUE(near(px.at(900, 400), 51, 102, 153)) << "background";
+    EXPECT_TRUE(near(px.at(500, 180), 0xf6, 0xa0, 0x4d)) << "the blob's orange face at the centre";
+    EXPECT_TRUE(near(px.at(500 - 7 * 50, 250), 51, 102, 153)) << "alpha 0 draws nothing";
+    EXPECT_TRUE(near(px.at(50, 25), 0, 255, 0)) << "the filled half of the bar";
+    EXPECT_TRUE(near(px.at(150, 25), 51, 102, 153)) << "the empty half of the bar";
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
+}  // namespace
