@@ -298,7 +298,8 @@ TEST_F(ParticleFixture, RemoveWhenDoneDestroysTheObjectOnceEveryParticleHasDied)
     // Stream for 0.2 s, then up to 0.3 s of life: done within about half a second.
     EXPECT_LE(frames, 40);
     EXPECT_GE(frames, 18);
-    ASSERT_FALSE(kept.empty());
+    for (int i = 0; i < 20; ++i) engine->frame(1.0 / 60);  // longer than any particle's life
+    ASSERT_FALSE(kept.empty()) << "without removeWhenDone the object stays";
     EXPECT_TRUE(kept->done());
     EXPECT_TRUE(kept->particles().empty());
 }

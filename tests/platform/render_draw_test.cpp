@@ -187,6 +187,8 @@ TEST_F(DrawFixture, ImagesFillFromTheLeftOverTheirWholeBackground) {
 TEST_F(DrawFixture, ParticlesDrawAtTheirSystemsPlaceInTheOrderAndTemplatesNever) {
     sprite("under", "under", 5, -1);
     sprite("over", "over", 5, 1);
+    auto templ = sprite("template", "template", 5, 0);
+    templ.object()->isTemplate = true;  // as the loader marks effects copied at run time
     ObjectRef fx = engine->createObject("fx");
     fx->setActive(false);
     auto ps = engine->addComponent<ParticleSystem>(fx);
@@ -248,8 +250,8 @@ TEST_F(DrawFixture, HeadlessScreenshotOfASmallSceneShowsItsArt) {
     img->color = Color{0, 1, 0, 1};
     img->fillMethod = "horizontal";
     img->setFillAmount(0.5f);
-    auto broken = sprite("broken", "art/broken.svg", 0, 2);
-    auto missing = sprite("missing", "art/nowhere.svg", 0, 3);
+    sprite("broken", "art/broken.svg", 0, 2);
+    sprite("missing", "art/nowhere.svg", 0, 3);
 
     FrontendOptions fo;
     fo.width = 1000;
