@@ -1,0 +1,248 @@
+// Sound sources on the silent and mixer backends, and the synthesiser with the shipped recipes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/synth/synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+
+namespace fs = std::filesystem;
+using eng::AudioSource;
+
+namespace {
+
+const std::string kBuildSounds = std::string(SMILE_BUILD_DIR) + "/assets/sounds";
+const std::string kRecipes = std::string(SMILE_SOURCE_DIR) + "/assets/sounds";
+
+// A backend that hands out channels and remembers which ones are sounding.
+class FakeBackend : public eng::AudioBackend {
+public:
+    std::set<int>* active;
+    int next = 1;
+    explicit FakeBackend(std::set<int>* a) : active(a) {}
+    int play(const std::string&, float, bool) override {
+        active->insert(next);
+        return next++;
+    }
+    void stop(int ch) override { active->erase(ch); }
+    bool playing(int ch) const override { return active->count(ch) > 0; }
+    double length(const std::string&) override { return 1; }
+};
+
+struct AudioFixture : ::testing::Test {
+    std::unique_ptr<eng::Engine> engine;
+    void SetUp() override {
+        eng::Engine::Options o;
+        o.fixedStep = true;
+        engine = std::make_unique<eng::Engine>(o);
+        eng::assets::setSearchPath({std::string(SMILE_BUILD_DIR) + "/assets", std::string(SMILE_SOURCE_DIR) + "/assets"});
+    }
+    eng::Ref<AudioSource> source(const std::string& name, const std::string& clip, bool loop = false) {
+        eng::ObjectRef o = engine->createObject(name);
+        auto s = engine->addComponent<AudioSource>(o);
+        s->clip.path = clip;
+        s->loop = loop;
+        return s;
+    }
+    void run(double seconds) {
+        for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) engine->frame(1.0 / 60);
+    }
+};
+
+std::vector<int16_t> readWav(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(36, 4, "data")) return {};
+    std::vector<int16_t> s((bytes.size() - 44) / 2);
+    std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+    return s;
+}
+
+}  // namespace
+
+TEST(AudioRegistry, SceneFilesSetClipVolumeAndLoop) {
+    const eng::TypeInfo* t = eng::Registry::instance().find("AudioSource");
+    ASSERT_NE(t, nullptr);
+    std::map<std::string, eng::FieldKind> want{
+        {"clip", eng::FieldKind::Clip}, {"volume", eng::FieldKind::Float}, {"loop", eng::FieldKind::Bool}};
+    for (auto& [name, kind] : want) {
+        const eng::FieldInfo* f = t->findField(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->kind, kind) << name;
+    }
+}
+
+TEST_F(AudioFixture, PlayWhilePlayingRestartsAndEveryCallIsRecorded) {
+    auto chime = source("Chime", "sounds/chime.wav");
+    auto quiet = source("Quiet", "sounds/door.wav");
+
+    quiet->stop();  // never played: stays silent
+    EXPECT_FALSE(quiet->isPlaying());
+
+    chime->play();
+    run(0.5);
+    chime->play();  // from the beginning again: still playing a full clip later
+    run(0.9);
+    EXPECT_TRUE(chime->isPlaying()) << "the second play should have restarted the 1.1 s clip";
+    chime->stop();
+    EXPECT_FALSE(chime->isPlaying());
+
+    auto& ev = engine->soundEvents();
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].source, "Quiet");
+    EXPECT_FALSE(ev[0].play);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(ev[i].source, "Chime");
+        EXPECT_EQ(ev[i].clip, "sounds/chime.wav");
+        EXPECT_TRUE(ev[i].play);
+    }
+    EXPECT_NEAR(ev[2].gameTime - ev[1].gameTime, 0.5, 1e-6);
+    EXPECT_FALSE(ev[3].play);
+}
+
+TEST_F(AudioFixture, RestartStopsTheOldChannelOnTheDevice) {
+    std::set<int> active;
+    engine->setAudioBackend(std::make_unique<FakeBackend>(&active));
+    auto s = source("Drill", "sounds/drill.wav", true);
+    s->play();
+    s->play();
+    EXPECT_EQ(active, std::set<int>{2}) << "the first channel must be stopped, not left sounding";
+    EXPECT_TRUE(s->isPlaying());
+    s->stop();
+    s->stop();
+    EXPECT_TRUE(active.empty());
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioFixture, SilentClipsEndByThemselvesUnlessLooped) {
+    struct Case { const char* clip; bool loop; double after; bool playing; };
+    const Case cases[] = {
+        {"sounds/chime.wav", false, 1.0, true},   // 1.1 s long
+        {"sounds/chime.wav", false, 1.2, false},
+        {"sounds/chime.wav", true, 3.0, true},
+        {"sounds/nothing-here.wav", false, 0.0, false},  // not on the search path: silent
+    };
+    for (const auto& c : cases) {
+        auto s = source("S", c.clip, c.loop);
+        s->play();
+        run(c.after);
+        EXPECT_EQ(s->isPlaying(), c.playing) << c.clip << " loop=" << c.loop << " after " << c.after << " s";
+        s->stop();
+    }
+}
+
+TEST(SilentAudio, ClipLengthComesFromTheWavHeader) {
+    auto silent = eng::makeSilentAudio();
+    EXPECT_NEAR(silent->length(kBuildSounds + "/chime.wav"), 1.1, 1e-3);
+    EXPECT_NEAR(silent->length(kBuildSounds + "/music.wav"), 19.2, 1e-3);
+    EXPECT_EQ(silent->length(kBuildSounds + "/no-such.wav"), 0);
+    EXPECT_EQ(silent->length(kRecipes + "/chime.json"), 0);  // not a WAV
+    EXPECT_EQ(silent->play(kBuildSounds + "/chime.wav", 1, false), -1);
+}
+
+TEST_F(AudioFixture, MixerPlaysRestartsAndStops) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto mixer = eng::makeMixerAudio();
+    if (!mixer) GTEST_SKIP() << "no audio device";
+    EXPECT_NEAR(mixer->length(kBuildSounds + "/chime.wav"), 1.1, 0.01);
+    engine->setAudioBackend(std::move(mixer));
+    auto a = source("A", "sounds/music.wav", true);
+    auto b = source("B", "sounds/drill.wav", true);
+    a->play();
+    b->play();
+    a->play();
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_TRUE(b->isPlaying());
+    a->stop();
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_TRUE(b->isPlaying()) << "stopping one source must leave the other sounding";
+    b->stop();
+}
+
+// ---- synthesiser ----
+
+TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
+    struct Want { double minS, maxS, minPeakDb, maxPeakDb; };
+    const std::map<std::string, Want> wants{
+        {"chime", {0.5, 2.0, -4, -2}},    {"brushing", {1.8, 2.2, -4, -2}}, {"music", {16, 30, -12, -5}},
+        {"cavity", {1.8, 2.2, -5, -2}},   {"drill", {1.8, 2.2, -4, -2}},    {"spray", {1.3, 1.7, -4, -2}},
+        {"germ", {0.8, 1.2, -4, -2}},     {"door", {0.8, 1.3, -4, -2}},     {"applause", {2.7, 3.3, -4, -2}},
+    };
+    for (const auto& [name, want] : wants) {
+        SCOPED_TRACE(name);
+        std::ifstream f(kRecipes + "/" + name + ".json");
+        ASSERT_TRUE(f) << "recipe missing";
+        synth::Json recipe = synth::Json::parse(f);
+        synth::Rendered r = synth::render(recipe);
+        std::vector<int16_t> built = readWav(kBuildSounds + "/" + name + ".wav");
+        // The file in the build tree is what the generator makes from the recipe, sample for sample.
+        std::string again = synth::wavBytes(r.samples);
+        std::vector<int16_t> fresh((again.size() - 44) / 2);
+        std::memcpy(fresh.data(), again.data() + 44, fresh.size() * 2);
+        EXPECT_EQ(built, fresh);
+
+        double seconds = double(fresh.size()) / synth::kRate;
+        EXPECT_GE(seconds, want.minS);
+        EXPECT_LE(seconds, want.maxS);
+        double peak = 0, sum = 0;
+        for (int16_t s : fresh) {
+            peak = std::max(peak, std::fabs(s / 32768.0));
+            sum += (s / 32768.0) * (s / 32768.0);
+        }
+        double peakDb = 20 * std::log10(peak), rmsDb = 10 * std::log10(sum / fresh.size());
+        EXPECT_GE(peakDb, want.minPeakDb);
+        EXPECT_LE(peakDb, want.maxPeakDb);
+        EXPECT_GT(rmsDb, -35) << "should be clearly audible";
+        if (r.loop) {
+            // The wrap from the last sample to the first is no bigger a step than the sound makes itself.
+            int maxStep = 0;
+            for (size_t i = 1; i < fresh.size(); ++i) maxStep = std::max(maxStep, std::abs(fresh[i] - fresh[i - 1]));
+            EXPECT_LE(std::abs(fresh.front() - fresh.back()), maxStep);
+        }
+    }
+}
+
+TEST(Synth, OutputDependsOnlyOnTheRecipe) {
+    synth::Json recipe = synth::Json::parse(R"({
+        "duration": 0.5, "seed": 9, "loop": true,
+        "layers": [
+          { "type": "repeat", "every": 0.05, "count": 10, "jitter": { "time": 0.02, "gain": 0.5, "pitch": 0.2 },
+            "layer": { "type": "noise", "noise": "pink", "duration": 0.02, "filter": { "type": "bandpass", "freq": 900 } } },
+          { "type": "tone", "wave": "saw", "freq": 220, "vibrato": { "rate": 5, "depth": 0.01 } }
+        ] })");
+    auto a = synth::render(recipe), b = synth::render(recipe);
+    EXPECT_EQ(a.samples, b.samples);
+    ASSERT_EQ(a.samples.size(), size_t(0.5 * synth::kRate));
+    recipe["seed"] = 10;
+    EXPECT_NE(synth::render(recipe).samples, a.samples) << "the seed drives the jitter";
+}
+
+TEST(Synth, FaultyRecipesNameTheField) {
+    struct Case { const char* recipe; const char* field; };
+    const Case cases[] = {
+        {R"({"duration": 1, "layers": [{"type": "tone", "freq": 440, "filter": {"type": "notch"}}]})", "layers[0].filter.type"},
+        {R"({"duration": 1, "layers": [{"type": "tone", "freq": "H4"}]})", "layers[0].freq"},
+        {R"({"duration": 1, "layers": [{"type": "group", "layers": [{"type": "noise", "colour": "pink"}]}]})", "layers[0].layers[0]"},
+        {R"({"duration": 1, "layers": [{"type": "sequence", "voice": {"type": "tone"}, "notes": [["C4"]]}]})", "layers[0].notes[0]"},
+        {R"({"duration": 1, "layers": [{"type": "wobble"}]})", "layers[0].type"},
+        {R"({"duration": 0, "layers": [{"type": "noise"}]})", "duration"},
+    };
+    for (const auto& c : cases) {
+        try {
+            synth::render(synth::Json::parse(c.recipe));
+            ADD_FAILURE() << "accepted: " << c.recipe;
+        } catch (const synth::RecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+}
