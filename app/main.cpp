@@ -15,13 +15,9 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
+#include "platform/core/scene_check.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
-
-#if __has_include("platform/core/scene_check.h")
-#include "platform/core/scene_check.h"
-#define SMILE_HAVE_SCENE_CHECK 1
-#endif
 
 namespace {
 
@@ -118,13 +114,8 @@ int main(int argc, char** argv) {
     eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
 
     if (opt.checkScenes) {
-#ifdef SMILE_HAVE_SCENE_CHECK
         int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout);
         return faults == 0 ? 0 : 1;
-#else
-        std::cerr << "smile-safari: the scene check is not built into this version\n";
-        return 1;
-#endif
     }
 
     eng::FrontendOptions fopt;

@@ -1,0 +1,150 @@
+// Play-throughs of the shipped game, headless and seeded, driven only by pointer input: the
+// tap on the seated patient, the walk, the door, the treatment room of the printed pick, and
+// the back button to a new pick in the hall. Plus the command line run end to end.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/support/playthrough.h"
+
+namespace {
+
+using playthrough::Game;
+using playthrough::seatedName;
+using playthrough::walkingName;
+
+// The first seed (from 1 up) whose first pick is each patient.
+const std::map<int, uint32_t>& seedForPick() {
+    static const std::map<int, uint32_t> seeds = [] {
+        std::map<int, uint32_t> m;
+        for (uint32_t s = 1; s < 200 && m.size() < 4; ++s) {
+            Game g(s);
+            m.emplace(g.lastPick(), s);
+        }
+        return m;
+    }();
+    return seeds;
+}
+
+class HallPlaythrough : public ::testing::TestWithParam<int> {};
+
+TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
+    const int pick = GetParam();
+    ASSERT_TRUE(seedForPick().count(pick)) << "no seed up to 200 picks patient " << pick;
+    Game game(seedForPick().at(pick));
+    app::Driver& d = game.driver();
+    ASSERT_EQ(game.lastPick(), pick);
+    EXPECT_EQ(d.traceLines().front(), "enter in the audio script..");
+    EXPECT_EQ(d.soundsStarted("_Background"), 1);
+
+    // Seated, the camera drifting; only the picked patient is in its seat.
+    d.wait(1.0f);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(d.active(seatedName(k)), k == pick) << seatedName(k);
+    EXPECT_LT(d.position("Main Camera").x, 0.0f);
+
+    game.tapSeatedPatient();
+    EXPECT_FALSE(d.active(seatedName(pick)));
+    EXPECT_TRUE(d.active(walkingName(pick)));
+    EXPECT_FALSE(d.active("doorOpen"));
+
+    // The walk: the patient heads right and the door opens with its sound as it passes.
+    float x0 = d.position(walkingName(pick)).x;
+    ASSERT_TRUE(d.runUntil([&] { return d.active("doorOpen"); }, 15 * 60)) << "the door never opened";
+    EXPECT_GT(d.position(walkingName(pick)).x, x0);
+    EXPECT_EQ(d.soundsStarted("_Door"), 1);
+    EXPECT_EQ(d.sceneLoads(), std::vector<int>{0});
+
+    // The end of the hall: the picked patient's treatment room.
+    ASSERT_TRUE(game.runUntilLoaded(pick, 1, 15));
+    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, pick}));
+    EXPECT_EQ(game.engine().sceneIndex(), pick);
+
+    // Back to the hall: a new pick and the music from the start; still one bank.
+    d.wait(0.5f);
+    ASSERT_TRUE(d.tapButton("BackButton"));
+    EXPECT_EQ(d.traceCount("onclick bhaii g"), 1);
+    ASSERT_TRUE(game.runUntilLoaded(0, 2, 2));
+    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, pick, 0}));
+    EXPECT_EQ(game.pickCount(), 2);
+    EXPECT_EQ(d.soundsStarted("_Background"), 2);
+    EXPECT_EQ(d.traceCount("enter in the audio script.."), 1);
+    int banks = 0;
+    for (eng::ObjectRef o : game.engine().allObjects()) banks += (o->name == "AudioManager");
+    EXPECT_EQ(banks, 1);
+    EXPECT_FALSE(MainCamera_Script::click) << "the new hall starts seated";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) {
+                             static const char* const n[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
+                             return std::string(n[info.param]);
+                         });
+
+// ---- the command line ----
+
+struct Run {
+    int code = -1;
+    std::string out, err;
+};
+
+Run runGame(const std::string& args) {
+    std::string errFile = ::testing::TempDir() + "smile-run-stderr.txt";
+    std::string cmd = std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    r.code = pclose(p);
+    std::ifstream f(errFile);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
+    const uint32_t seed = seedForPick().begin()->second;
+    Run r = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 2u) << r.out;
+    EXPECT_EQ(out[0], "enter in the audio script..");
+    ASSERT_EQ(out[1].size(), 1u);
+    const int pick = out[1][0] - '0';
+    ASSERT_GE(pick, 1);
+    ASSERT_LE(pick, 4);
+
+    size_t hall = r.err.find("scene 0 loaded");
+    size_t room = r.err.find("scene " + std::to_string(pick) + " loaded");
+    ASSERT_NE(hall, std::string::npos) << r.err;
+    ASSERT_NE(room, std::string::npos) << r.err;
+    EXPECT_LT(hall, room);
+
+    // The same options and seed print the same trace lines.
+    Run again = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
+    EXPECT_EQ(again.out, r.out);
+}
+
+TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
+    for (const char* args : {"--frobnicate", "--seed", "--seed abc", "--ads sometimes"}) {
+        SCOPED_TRACE(args);
+        Run r = runGame(args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find("smile-safari:"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

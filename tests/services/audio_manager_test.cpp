@@ -1,0 +1,77 @@
+// The sound bank: one live bank for the whole run, kept across loads; a bank brought by a
+// later load removes itself, with its sources, in the frame of that load.
+#include <gtest/gtest.h>
+
+#include "services/AudioManager.h"
+#include "tests/support/playthrough.h"
+
+namespace {
+
+using playthrough::Game;
+
+// A hall with a bank of two sources, and a room without one.
+const char* const kWithBank = R"({
+  "objects": [
+    { "id": "bank", "name": "AudioManager",
+      "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
+      "children": [
+        { "id": "music", "name": "_Background", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
+        { "id": "door", "name": "_Door", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] }
+      ] }
+  ]
+})";
+const char* const kWithoutBank = R"({ "objects": [ { "id": "room" } ] })";
+
+int countNamed(eng::Engine& e, const std::string& name) {
+    int n = 0;
+    for (eng::ObjectRef o : e.allObjects()) n += (o->name == name);
+    return n;
+}
+
+TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {
+    Game game(1, false);
+    game.addScene(0, kWithBank);
+    game.addScene(1, kWithoutBank);
+    game.start();
+    eng::Engine& e = game.engine();
+    app::Driver& d = game.driver();
+
+    ASSERT_FALSE(AudioManager::Instance.empty());
+    const eng::Ref<AudioManager> first = AudioManager::Instance;
+    first->_Background->play();
+
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        eng::loadScene(1);
+        d.frames(1);
+        ASSERT_EQ(e.sceneIndex(), 1);
+        EXPECT_TRUE(AudioManager::Instance == first) << "the bank survived the load";
+        EXPECT_TRUE(first->_Background->isPlaying()) << "its music plays on through the load";
+
+        eng::loadScene(0);
+        d.frames(1);  // the load frame: the newcomer is gone by its end
+        ASSERT_EQ(e.sceneIndex(), 0);
+        EXPECT_TRUE(AudioManager::Instance == first);
+        EXPECT_EQ(countNamed(e, "AudioManager"), 1);
+        EXPECT_EQ(countNamed(e, "_Background"), 1) << "the newcomer's sources went with it";
+        EXPECT_EQ(countNamed(e, "_Door"), 1);
+    }
+    EXPECT_EQ(d.traceCount("enter in the audio script.."), 1);
+    EXPECT_EQ(d.soundsStopped("_Background"), 0);
+}
+
+TEST(AudioManager, BankMadeInALaterSceneRegistersWhenNoneLives) {
+    // The first scene has no bank; the first bank to arrive becomes the live one.
+    Game game(1, false);
+    game.addScene(0, kWithoutBank);
+    game.addScene(1, kWithBank);
+    game.start();
+    EXPECT_TRUE(AudioManager::Instance.empty());
+    eng::loadScene(1);
+    game.driver().frames(1);
+    ASSERT_FALSE(AudioManager::Instance.empty());
+    EXPECT_TRUE(AudioManager::Instance.object()->keptAcrossLoads);
+    EXPECT_EQ(game.driver().traceCount("enter in the audio script.."), 1);
+}
+
+}  // namespace
