@@ -15,6 +15,7 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
+#include "platform/ads/ads.h"
 #include "platform/core/scene_check.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
@@ -29,7 +30,7 @@ struct Options {
     double seconds = 0;    // 0: no limit
     int playthroughs = 0;  // 0: no limit
     std::string screenshotDir;
-    std::string ads = "fill";
+    eng::ads::Mode ads = eng::ads::Mode::fill;
     bool checkScenes = false;
 };
 
@@ -86,11 +87,12 @@ int parse(int argc, char** argv, Options& o) {
             } else if (a == "--ads") {
                 const char* v = value("fill, nofill, slow or fail");
                 if (!v) return 2;
-                o.ads = v;
-                if (o.ads != "fill" && o.ads != "nofill" && o.ads != "slow" && o.ads != "fail") {
-                    std::cerr << "smile-safari: --ads takes fill, nofill, slow or fail, not '" << o.ads << "'\n";
+                auto mode = eng::ads::parseMode(v);
+                if (!mode) {
+                    std::cerr << "smile-safari: --ads takes fill, nofill, slow or fail, not '" << v << "'\n";
                     return 2;
                 }
+                o.ads = *mode;
             } else {
                 std::cerr << "smile-safari: unknown option '" << a << "'\n" << kUsage;
                 return 2;
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
     eopt.screenWidth = fopt.width;
     eopt.screenHeight = fopt.height;
     eng::Engine engine(eopt);
+    // A player watches only in the window; headless, full-screen ads close by themselves.
+    eng::ads::install(engine, opt.ads, !opt.headless);
     if (!opt.headless) {
         // With no audio device the game stays silent.
         if (auto mixer = eng::makeMixerAudio()) engine.setAudioBackend(std::move(mixer));

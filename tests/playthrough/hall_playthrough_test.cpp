@@ -78,11 +78,11 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     EXPECT_FALSE(MainCamera_Script::click) << "the new hall starts seated";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3, 4),
-                         [](const auto& info) {
-                             static const char* const n[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
-                             return std::string(n[info.param]);
-                         });
+std::string patientName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const n[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
+    return n[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3, 4), patientName);
 
 // ---- the command line ----
 
