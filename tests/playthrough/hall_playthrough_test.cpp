@@ -86,15 +86,15 @@ INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3
 
 // ---- the command line ----
 
-struct Run {
+struct GameRun {
     int code = -1;
     std::string out, err;
 };
 
-Run runGame(const std::string& args) {
+GameRun runGame(const std::string& args) {
     std::string errFile = ::testing::TempDir() + "smile-run-stderr.txt";
     std::string cmd = std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
-    Run r;
+    GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -117,7 +117,7 @@ std::vector<std::string> lines(const std::string& s) {
 
 TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
     const uint32_t seed = seedForPick().begin()->second;
-    Run r = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
+    GameRun r = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> out = lines(r.out);
     ASSERT_GE(out.size(), 2u) << r.out;
@@ -134,14 +134,14 @@ TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
     EXPECT_LT(hall, room);
 
     // The same options and seed print the same trace lines.
-    Run again = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
+    GameRun again = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
     EXPECT_EQ(again.out, r.out);
 }
 
 TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
     for (const char* args : {"--frobnicate", "--seed", "--seed abc", "--ads sometimes"}) {
         SCOPED_TRACE(args);
-        Run r = runGame(args);
+        GameRun r = runGame(args);
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.err.find("smile-safari:"), std::string::npos) << r.err;
     }
