@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "tests/support/playthrough.h"
 
 namespace {
@@ -92,7 +94,11 @@ struct GameRun {
 };
 
 GameRun runGame(const std::string& args) {
-    std::string errFile = ::testing::TempDir() + "smile-run-stderr.txt";
+    // One file per run: tests may run side by side.
+    static int runs = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string errFile = ::testing::TempDir() + "smile-stderr-" + std::to_string(getpid()) + "-" +
+                          (test ? test->name() : "run") + "-" + std::to_string(runs++) + ".txt";
     std::string cmd = std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -105,6 +111,7 @@ GameRun runGame(const std::string& args) {
     std::stringstream ss;
     ss << f.rdbuf();
     r.err = ss.str();
+    std::remove(errFile.c_str());
     return r;
 }
 
