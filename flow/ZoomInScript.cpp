@@ -1,10 +1,7 @@
 #include "flow/ZoomInScript.h"
 
-#if __has_include("services/AdsManager.h") && __has_include("services/AudioManager.h")
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
-#define STAGE_HAS_SERVICES 1
-#endif
 
 eng::Ref<ZoomInScript> ZoomInScript::Instance;
 bool ZoomInScript::zoomIn = false;
@@ -83,10 +80,8 @@ void ZoomInScript::ZoomOut() {
     part2 = eng::spawn(stars2->object(), part2->position());
     part3 = eng::spawn(stars3->object(), part3->position());
     part4 = eng::spawn(stars4->object(), part4->position());
-#ifdef STAGE_HAS_SERVICES  // temporary: the sound bank and the ad manager are landing
     AudioManager::Instance->_Clapping->play();
     AdsManager::Instance->LEVEL_COMPLETION_AD();
-#endif
     schedule("NewSceneLoad", 3.0f);
 }
 

@@ -1,0 +1,220 @@
+// The current-tool indicators: the flag-driven priority orders of the crocodile, lion and dog,
+// and the panda's status-driven indicator with its _PreviousTool rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/treatment/world.h"
+#include "tools/cleaning/BlackCavityRemove.h"
+#include "tools/cleaning/CavityRemover.h"
+#include "tools/cleaning/LaiserScript.h"
+#include "tools/cleaning/cavityRemove.h"
+#include "tools/cleaning/tuthBrushScript.h"
+#include "tools/extraction/PickUpBonesScript.h"
+#include "tools/extraction/TeethPicker.h"
+#include "tools/extraction/TeethReplacer.h"
+#include "tools/extraction/teethPickerLn.h"
+#include "tools/extraction/teethReplacerLn.h"
+#include "tools/finishing/LnFan.h"
+#include "tools/finishing/LnTube.h"
+#include "tools/finishing/SpoonScript.h"
+#include "tools/germs/GermSpray.h"
+#include "tools/germs/germDectectorD.h"
+#include "treatment/toolImage.h"
+#include "treatment/toolImageDog.h"
+#include "treatment/toolImagePanda.h"
+#include "treatment/toolImagesLion.h"
+
+namespace {
+
+// Every flag an indicator reads, so each case starts from all false.
+bool* const kAllFlags[] = {
+    &PickUpBonesScript::isActive, &tuthBrushScript::isActive, &cavityRemove::isActive,
+    &BlackCavityRemove::isActive, &SpoonScript::isActive,     &teethPickerLn::isActive,
+    &teethReplacerLn::isActive,   &LnTube::isActive,          &LnFan::isActive,
+    &CavityRemover::isActive,     &LaiserScript::isActive,    &TeethReplacer::isActive,
+    &germDectectorD::isActive,    &GermSpray::isActive,       &TeethPicker::isActive,
+};
+
+struct FlagsCleared {
+    FlagsCleared() { clear(); }
+    ~FlagsCleared() { clear(); }
+    static void clear() {
+        for (bool* f : kAllFlags) *f = false;
+    }
+};
+
+eng::Sprite art(const char* name) { return eng::Sprite{std::string("art/tools/") + name + ".svg"}; }
+
+// An indicator object: an Image plus the indicator component, its sprites named after the
+// fields so a test reads which one is shown.
+template <class T>
+struct Indicator {
+    stagetest::World& w;
+    eng::ObjectRef obj;
+    eng::Ref<T> comp;
+    explicit Indicator(stagetest::World& world) : w(world) {
+        obj = w.make("indicator");
+        auto image = w.engine.addComponent<eng::Image>(obj);
+        image->sprite = art("start");
+        comp = w.engine.addComponent<T>(obj);
+    }
+    std::string shown() const { return obj->get<eng::Image>()->getSprite().path; }
+};
+
+struct Row {
+    bool* flag;
+    const char* sprite;
+};
+
+template <class T>
+void checkOrder(void (*setSprites)(T&), const std::vector<Row>& order) {
+    FlagsCleared reset;
+    stagetest::World w;
+    Indicator<T> ind(w);
+    setSprites(*ind.comp);
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("start").path) << "no flag true: the sprite stays";
+
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i].sprite);
+        FlagsCleared::clear();
+        *order[i].flag = true;
+        w.frames();
+        EXPECT_EQ(ind.shown(), art(order[i].sprite).path) << "only this flag true";
+        // Every later flag too: the earlier one still wins.
+        for (size_t j = i + 1; j < order.size(); ++j) *order[j].flag = true;
+        w.frames();
+        EXPECT_EQ(ind.shown(), art(order[i].sprite).path) << "earlier flags come first";
+    }
+    // Between steps nothing is current: the last sprite stays.
+    FlagsCleared::clear();
+    w.frames(3);
+    EXPECT_EQ(ind.shown(), art(order.back().sprite).path);
+
+    // The sprite is given again every frame while a flag is true.
+    *order.front().flag = true;
+    w.frames();
+    ind.obj->template get<eng::Image>()->setSprite(art("other"));
+    w.frames();
+    EXPECT_EQ(ind.shown(), art(order.front().sprite).path);
+}
+
+TEST(Indicators, CrocodileOrder) {
+    checkOrder<toolImage>(
+        [](toolImage& t) {
+            t.bonePicker = art("bonePicker"); t.brush = art("brush");
+            t.brownCavityRemover = art("brownCavityRemover");
+            t.BlackCavityRemover = art("BlackCavityRemover"); t.spoon = art("spoon");
+        },
+        {{&PickUpBonesScript::isActive, "bonePicker"}, {&tuthBrushScript::isActive, "brush"},
+         {&cavityRemove::isActive, "brownCavityRemover"}, {&BlackCavityRemove::isActive, "BlackCavityRemover"},
+         {&SpoonScript::isActive, "spoon"}});
+}
+
+TEST(Indicators, LionOrder) {
+    checkOrder<toolImagesLion>(
+        [](toolImagesLion& t) {
+            t.bonePicker = art("bonePicker"); t.brush = art("brush"); t.teethPicker = art("teethPicker");
+            t.teeth = art("teeth"); t.Tube = art("Tube"); t.Fan = art("Fan");
+        },
+        {{&PickUpBonesScript::isActive, "bonePicker"}, {&tuthBrushScript::isActive, "brush"},
+         {&teethPickerLn::isActive, "teethPicker"}, {&teethReplacerLn::isActive, "teeth"},
+         {&LnTube::isActive, "Tube"}, {&LnFan::isActive, "Fan"}});
+}
+
+TEST(Indicators, DogOrder) {
+    checkOrder<toolImageDog>(
+        [](toolImageDog& t) {
+            t.bonePicker = art("bonePicker"); t.brush = art("brush");
+            t.BlackCavityRemover = art("BlackCavityRemover"); t.laiser = art("laiser");
+            t.teethReplacer = art("teethReplacer"); t.germDetector = art("germDetector");
+            t.germSpray = art("germSpray"); t.teethPicker = art("teethPicker");
+        },
+        {{&PickUpBonesScript::isActive, "bonePicker"}, {&tuthBrushScript::isActive, "brush"},
+         {&CavityRemover::isActive, "BlackCavityRemover"}, {&LaiserScript::isActive, "laiser"},
+         {&TeethReplacer::isActive, "teethReplacer"}, {&germDectectorD::isActive, "germDetector"},
+         {&GermSpray::isActive, "germSpray"}, {&TeethPicker::isActive, "teethPicker"}});
+}
+
+// A dog treatment abandoned in its last step leaves TeethReplacer's flag true; the next dog
+// treatment then shows the tooth replacer during the steps that come after it in the order.
+TEST(Indicators, AFlagLeftByAnAbandonedTreatmentShowsTheEarlierTool) {
+    FlagsCleared reset;
+    TeethReplacer::isActive = true;  // left over
+    stagetest::World w;
+    Indicator<toolImageDog> ind(w);
+    ind.comp->teethReplacer = art("teethReplacer");
+    ind.comp->germDetector = art("germDetector");
+    ind.comp->germSpray = art("germSpray");
+    ind.comp->teethPicker = art("teethPicker");
+    ind.comp->bonePicker = art("bonePicker");
+    PickUpBonesScript::isActive = true;
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("bonePicker").path) << "the bones come before the leftover";
+    PickUpBonesScript::isActive = false;
+    for (bool* step : {&germDectectorD::isActive, &GermSpray::isActive, &TeethPicker::isActive}) {
+        *step = true;
+        w.frames();
+        EXPECT_EQ(ind.shown(), art("teethReplacer").path);
+        *step = false;
+    }
+}
+
+struct PandaIndicator : Indicator<toolImagePanda> {
+    explicit PandaIndicator(stagetest::World& world) : Indicator(world) {
+        comp->cavityRemover = art("cavityRemover"); comp->laiser = art("laiser"); comp->brush = art("brush");
+        comp->germDetector = art("germDetector"); comp->germSpray = art("germSpray");
+        comp->tube = art("tube"); comp->fan = art("fan");
+    }
+};
+
+TEST(PandaIndicator, FollowsTheStatusInEveryStep) {
+    using S = toolImagePanda::ToolStatus;
+    stagetest::World w;
+    PandaIndicator ind(w);
+    const std::pair<S, const char*> steps[] = {
+        {S::CavityRemover, "cavityRemover"}, {S::Laser, "laiser"}, {S::Brush, "brush"},
+        {S::GermDetector, "germDetector"},   {S::GermSpray, "germSpray"}, {S::Tube, "tube"},
+        {S::Fan, "fan"}};
+    for (auto [status, sprite] : steps) {
+        toolImagePanda::_ToolStatus = status;
+        w.frames();
+        EXPECT_EQ(ind.shown(), art(sprite).path) << sprite;
+    }
+    toolImagePanda::_ToolStatus = S::None;
+}
+
+TEST(PandaIndicator, PreviousToolRule) {
+    using S = toolImagePanda::ToolStatus;
+    // The scene's first station sets CavityRemover at creation: the first frame shows it, since
+    // _PreviousTool starts at None.
+    toolImagePanda::_ToolStatus = S::CavityRemover;
+    stagetest::World w;
+    PandaIndicator ind(w);
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("cavityRemover").path);
+
+    // Same status as last seen: the sprite is not given again.
+    ind.obj->get<eng::Image>()->setSprite(art("other"));
+    w.frames(2);
+    EXPECT_EQ(ind.shown(), art("other").path);
+
+    // None changes nothing on screen but is remembered, so the same status afterwards counts as
+    // a change.
+    toolImagePanda::_ToolStatus = S::None;
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("other").path);
+    toolImagePanda::_ToolStatus = S::CavityRemover;
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("cavityRemover").path);
+
+    // A value outside the steps leaves the sprite as it is.
+    toolImagePanda::_ToolStatus = static_cast<S>(9);
+    w.frames();
+    EXPECT_EQ(ind.shown(), art("cavityRemover").path);
+    toolImagePanda::_ToolStatus = S::None;
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The shared station routines: the star-burst guard, the tray's slide and slot changes, and the
+// end variants, driven the way stations use them (scheduled operations by name).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flow/ZoomInScript.h"
+#include "tests/treatment/world.h"
+#include "treatment/DragScript.h"
+#include "treatment/station.h"
+
+namespace {
+
+// A station-shaped test component: its completion schedules backTray and SetNewTool by name, as
+// the brushes do (slots 0, 1 off; 2, 3 on).
+class SlideStation : public eng::Component {
+public:
+    eng::ObjectRef tray;
+    void complete() {
+        schedule("backTray", 2);
+        schedule("SetNewTool", 4);
+    }
+    void backTray() { station::backTray(tray); }
+    void SetNewTool() { station::changeSlots(tray, {1, 0}, {3, 2}); }
+};
+ENG_REGISTER(SlideStation) {
+    t.field("tray", &SlideStation::tray);
+    t.op("backTray", &SlideStation::backTray);
+    t.op("SetNewTool", &SlideStation::SetNewTool);
+}
+
+// Sits on a slot that starts hidden; when the slot is first shown it notes what the tray looked
+// like at that moment.
+class SlotWitness : public eng::Component {
+public:
+    eng::ObjectRef tray;
+    int backSeen = -1;
+    std::vector<bool> slotsActiveSeen;
+    void onCreate() override {
+        backSeen = tray->get<eng::Animator>()->getInteger("back");
+        for (int i = 0; i < tray->childCount(); ++i) slotsActiveSeen.push_back(tray->child(i)->activeSelf());
+    }
+};
+ENG_REGISTER(SlotWitness) { t.field("tray", &SlotWitness::tray); }
+
+const char* kTrayScene = R"([
+  { "id": "stage", "components": [ { "type": "SlideStation", "tray": "tray" } ] },
+  { "id": "tray", "position": [0, -3.4], "components": [
+      { "type": "Animator", "controller": "anim/tray.json" } ],
+    "children": [
+      { "id": "slot0", "position": [-2, 0] },
+      { "id": "slot1", "position": [0, 0] },
+      { "id": "slot2", "position": [-1, 0], "active": false,
+        "components": [ { "type": "SlotWitness", "tray": "tray" } ] },
+      { "id": "slot3", "position": [1, 0], "active": false } ] }
+])";
+
+TEST(Tray, StaysSlidesAwayAndComesBackWithTheNewSlots) {
+    stagetest::World w(kTrayScene);
+    ASSERT_TRUE(w.faults.empty()) << w.faults.front();
+    eng::ObjectRef tray = w.find("tray");
+    auto anim = tray->get<eng::Animator>();
+    w.run(1.0);  // the tray's own entrance is over
+    const float home = tray->position().y;
+
+    w.find("stage")->get<SlideStation>()->complete();
+    w.run(1.9);
+    EXPECT_EQ(anim->getInteger("back"), 0);
+    EXPECT_EQ(tray->position().y, home) << "the tray stays in place for the first delay";
+
+    w.run(0.3);
+    EXPECT_EQ(anim->getInteger("back"), 1);
+    float mid = tray->position().y;
+    w.run(1.0);
+    float away = tray->position().y;
+    EXPECT_LT(away, mid);
+    EXPECT_LT(away, home - 4) << "out of view below the screen";
+    EXPECT_TRUE(w.find("slot0")->activeSelf()) << "slots change only at the second delay";
+
+    w.run(1.0);  // past 4 s
+    EXPECT_EQ(anim->getInteger("back"), 0);
+    EXPECT_FALSE(w.find("slot0")->activeSelf());
+    EXPECT_FALSE(w.find("slot1")->activeSelf());
+    EXPECT_TRUE(w.find("slot2")->activeSelf());
+    EXPECT_TRUE(w.find("slot3")->activeSelf());
+    auto witness = w.find("slot2")->get<SlotWitness>();
+    EXPECT_EQ(witness->backSeen, 1) << "slots change before \"back\" returns to 0";
+    EXPECT_EQ(witness->slotsActiveSeen, (std::vector<bool>{false, false, true, false}))
+        << "slots are hidden before new ones are shown";
+
+    float returning = tray->position().y;
+    w.run(1.0);
+    EXPECT_GT(tray->position().y, returning) << "visibly animated on the way back";
+    EXPECT_NEAR(tray->position().y, home, 1e-4);
+}
+
+TEST(Tray, AMissingSlotIsADataFaultNotACrash) {
+    stagetest::World w(kTrayScene);
+    eng::ObjectRef tray = w.find("tray");
+    EXPECT_THROW(station::changeSlots(tray, {}, {7}), eng::NullReference);
+    EXPECT_THROW(station::backTray(w.find("slot0")), eng::NullReference) << "an object without an animator";
+}
+
+// Holds a station's Stars reference, as the scene data gives it.
+class StarsField : public eng::Component {
+public:
+    eng::Ref<eng::ParticleSystem> Stars;
+};
+ENG_REGISTER(StarsField) { t.field("Stars", &StarsField::Stars); }
+
+TEST(StarBurst, OneCopyWhileTheHolderIsLiveAnotherOnceItIsEmpty) {
+    stagetest::World w(R"([ { "id": "tool", "components": [ { "type": "StarsField", "Stars": "Stars" } ] } ])",
+                       R"([ { "id": "Stars", "name": "Stars", "components": [ { "type": "ParticleSystem" } ] } ])");
+    ASSERT_TRUE(w.faults.empty()) << w.faults.front();
+    auto stars = w.find("tool")->get<StarsField>()->Stars;
+    ASSERT_FALSE(stars.empty());
+
+    eng::ObjectRef holder;
+    EXPECT_TRUE(station::burst(holder, stars, {1.5f, 0.25f, 0}));
+    ASSERT_FALSE(holder.empty());
+    EXPECT_EQ(holder->position(), (eng::Vec3{1.5f, 0.25f, 0}));
+    EXPECT_EQ(holder->rotation(), 0);
+    EXPECT_TRUE(holder->activeSelf());
+
+    eng::ObjectRef first = holder;
+    EXPECT_FALSE(station::burst(holder, stars, {-2, 0, 0})) << "the contact goes on: no second burst";
+    EXPECT_EQ(holder, first);
+    w.frames();
+    EXPECT_EQ(w.countNamed("Stars"), 1);
+
+    holder = {};  // the contact ended
+    EXPECT_TRUE(station::burst(holder, stars, {-2, 0, 0}));
+    EXPECT_EQ(holder->position(), (eng::Vec3{-2, 0, 0}));
+
+    eng::destroy(holder);  // a copy that is gone no longer blocks
+    EXPECT_TRUE(station::burst(holder, stars, {0, 0, 0}));
+    w.frames();
+    EXPECT_EQ(w.countNamed("Stars"), 2);
+
+    eng::ObjectRef none;
+    EXPECT_THROW(station::burst(none, eng::Ref<eng::ParticleSystem>{}, {0, 0, 0}), eng::NullReference);
+}
+
+// The three ends, also while the player still holds a tool from the tray.
+TEST(EndOfTreatment, EveryVariantSetsZoomOutAndHidesTheStage) {
+    const char* scene = R"([
+      { "id": "mouth" }, { "id": "table" },
+      { "id": "tray", "position": [0, -3.4], "components": [
+          { "type": "Animator", "controller": "anim/tray.json" } ],
+        "children": [ { "id": "tool", "components": [
+            { "type": "Collider", "size": [1.6, 1.6] }, { "type": "Body" }, { "type": "DragScript" } ] } ] }
+    ])";
+    struct Case {
+        const char* name;
+        void (*end)(eng::ObjectRef mouth, eng::ObjectRef table, eng::ObjectRef tray);
+        bool hidesMouth;
+    };
+    const Case cases[] = {
+        {"tray and table", [](eng::ObjectRef, eng::ObjectRef table, eng::ObjectRef tray) {
+             station::endTreatment(tray, table); }, false},
+        {"mouth, tray and table", [](eng::ObjectRef mouth, eng::ObjectRef table, eng::ObjectRef tray) {
+             station::endTreatment(mouth, tray, table); }, true},
+        {"hidden first, then zoom out", [](eng::ObjectRef mouth, eng::ObjectRef table, eng::ObjectRef tray) {
+             station::hideAllThenEnd(mouth, table, tray); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stagetest::World w(scene);
+        ASSERT_TRUE(w.faults.empty()) << w.faults.front();
+        w.run(1.0);
+        ZoomInScript::zoomOut = false;
+        eng::ObjectRef tool = w.find("tool");
+        w.press(tool->position());
+        w.dragTo({0, 1, 0}, 5);
+
+        c.end(w.find("mouth"), w.find("table"), w.find("tray"));
+        EXPECT_TRUE(ZoomInScript::zoomOut);
+        EXPECT_FALSE(w.find("tray")->activeSelf());
+        EXPECT_FALSE(w.find("table")->activeSelf());
+        EXPECT_EQ(w.find("mouth")->activeSelf(), !c.hidesMouth);
+        EXPECT_FALSE(tool->activeInHierarchy());
+        w.release();
+        w.frames(2);
+    }
+    ZoomInScript::zoomOut = false;
+}
+
+}  // namespace
