@@ -127,8 +127,16 @@ struct PairState {
 
 using PairKey = std::pair<Key, Key>;  // first < second
 
+// Present in the scene and active: not a template, not destroyed, nor under a destroyed parent.
 bool usable(const Object* o) {
-    return o && !o->isTemplate && !o->destroyPending && o->activeInHierarchy();
+    if (!o || !o->activeInHierarchy()) return false;
+    for (int depth = 0; o && depth < 1000; ++depth) {
+        if (o->isTemplate || o->destroyPending) return false;
+        ObjectRef up = o->parent();
+        if (up.index() == 0) return true;  // a root
+        o = up.get();                       // null: the parent is gone
+    }
+    return false;
 }
 
 ObjectRef bodyOf(const Object& o) {
