@@ -5,8 +5,9 @@
 // object's transform and tests pairs with b2TestOverlap (after a cheap AABB reject; scenes
 // hold a few dozen colliders, so a broad-phase tree would not pay for itself).
 //
-// Contact state is a sorted map of collider pairs, keyed by (object slot, generation,
-// component slot), so delivery order is deterministic. Handlers may deactivate, destroy or
+// Contact state is a map of collider pairs, keyed by (object slot, generation, component
+// slot). Delivery follows scene order (the engine's pre-order of objects, roots in creation
+// order, then component slot), so it is deterministic and matches the scene file. Handlers may deactivate, destroy or
 // move anything: everything is re-resolved through handles right before each call.
 #include "platform/physics/physics.h"
 
@@ -121,11 +122,16 @@ struct SideMemo {
     std::vector<ObjectRef> chain;  // the object and its ancestors, for forget()
 };
 
+// A touching pair: `first` comes before `second` in scene order and hears of it first.
 struct PairState {
-    SideMemo a, b;
+    Key first, second;
+    SideMemo a, b;  // first, second as last seen
+    std::pair<size_t, size_t> rank;  // positions in scene order when last seen
 };
 
-using PairKey = std::pair<Key, Key>;  // first < second
+// A pair's identity, the same whichever side comes first.
+using PairKey = std::pair<Key, Key>;
+PairKey idOf(Key x, Key y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
 
 // Present in the scene and active: not a template, not destroyed, nor under a destroyed parent.
 bool usable(const Object* o) {
@@ -160,7 +166,7 @@ SideMemo memoOf(const Object& o) {
     return m;
 }
 
-// Every enabled collider on a usable object, in key order.
+// Every enabled collider on a usable object, in scene order.
 template <class F>
 void forEachCollider(const Engine& engine, F&& f) {
     for (ObjectRef ref : engine.allObjects()) {
@@ -186,21 +192,25 @@ public:
         std::vector<ObjectRef> forgotten;
         forgotten.swap(forgotten_);
 
+        // Colliders in scene order (pre-order, roots in creation order), which is also the
+        // order contacts are delivered in.
         std::vector<Entry> entries;
         forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
             Entry e{keyOf(o.ref(), slot), bodyOf(o), buildShape(c, o)};
             if (e.shape.valid) entries.push_back(std::move(e));
         });
-        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
 
-        std::set<PairKey> touching;
+        std::vector<std::pair<size_t, size_t>> touching;  // entry indices, in delivery order
+        std::map<PairKey, size_t> touchingById;
         for (size_t i = 0; i < entries.size(); ++i) {
             for (size_t j = i + 1; j < entries.size(); ++j) {
                 const Entry& a = entries[i];
                 const Entry& b = entries[j];
                 if (!a.body && !b.body) continue;  // neither moves
                 if (a.body && a.body == b.body) continue;  // one body does not touch itself
-                if (overlap(a.shape, b.shape)) touching.insert({a.key, b.key});
+                if (!overlap(a.shape, b.shape)) continue;
+                touchingById.emplace(idOf(a.key, b.key), touching.size());
+                touching.emplace_back(i, j);
             }
         }
 
@@ -212,28 +222,39 @@ public:
             return false;
         };
 
-        std::vector<PairKey> begins, ended;
-        std::map<PairKey, PairState> ends;
-        for (auto& [pk, st] : pairs_) {
+        std::vector<PairState> ends;
+        std::vector<bool> suppressed(touching.size(), false);
+        for (auto& [id, st] : pairs_) {
+            auto now = touchingById.find(id);
             bool forget = !forgotten.empty() && isForgotten(st);
-            if (forget) touching.erase(pk);  // a new contact may begin at the next step
-            if (forget || !touching.count(pk)) ends.emplace(pk, st);
+            // A forgotten pair that still touches starts afresh at the next step.
+            if (forget && now != touchingById.end()) suppressed[now->second] = true;
+            if (forget || now == touchingById.end()) ends.push_back(st);
         }
-        for (const PairKey& pk : touching)
-            if (!pairs_.count(pk)) begins.push_back(pk);
+        std::sort(ends.begin(), ends.end(), [](const PairState& x, const PairState& y) { return x.rank < y.rank; });
 
-        // The new contact state, with memos as seen now.
+        std::vector<PairState> live;  // begins and stays of this step, in delivery order
+        std::vector<bool> isNew;
         std::map<PairKey, PairState> next;
-        for (const PairKey& pk : touching) {
-            Object* a = pk.first.object().get();
-            Object* b = pk.second.object().get();
-            if (a && b) next.emplace(pk, PairState{memoOf(*a), memoOf(*b)});
+        for (size_t t = 0; t < touching.size(); ++t) {
+            if (suppressed[t]) continue;
+            const Entry& a = entries[touching[t].first];
+            const Entry& b = entries[touching[t].second];
+            Object* oa = a.key.object().get();
+            Object* ob = b.key.object().get();
+            if (!oa || !ob) continue;
+            PairState st{a.key, b.key, memoOf(*oa), memoOf(*ob), touching[t]};
+            PairKey id = idOf(a.key, b.key);
+            isNew.push_back(!pairs_.count(id));
+            live.push_back(st);
+            next.emplace(id, std::move(st));
         }
-        pairs_ = next;
+        pairs_ = std::move(next);
 
-        for (const PairKey& pk : begins) deliverPair(*engine, pk, nullptr, Phase::Begin);
-        for (const PairKey& pk : touching) deliverPair(*engine, pk, nullptr, Phase::Stay);
-        for (auto& [pk, st] : ends) deliverPair(*engine, pk, &st, Phase::End);
+        for (size_t t = 0; t < live.size(); ++t)
+            if (isNew[t]) deliverPair(*engine, live[t], false, Phase::Begin);
+        for (const PairState& st : live) deliverPair(*engine, st, false, Phase::Stay);
+        for (const PairState& st : ends) deliverPair(*engine, st, true, Phase::End);
     }
 
     Ref<Collider> pointQuery(Vec2 world) const override {
@@ -241,17 +262,14 @@ public:
         if (!engine) return {};
         Ref<Collider> best;
         DrawKey bestKey;
-        Key bestId;
         bool found = false;
+        // Scene order follows creation, so on a tie the one seen last wins.
         forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
             if (o.layer == kLayerIgnoreTaps || !c.containsPoint(world)) return;
             DrawKey k = drawKeyOf(o.ref());
-            Key id = keyOf(o.ref(), slot);
-            // Later-created objects sit in later slots, so they win ties.
-            if (!found || bestKey < k || (!(k < bestKey) && bestId < id)) {
+            if (!found || !(k < bestKey)) {
                 found = true;
                 bestKey = k;
-                bestId = id;
                 best = Ref<Collider>(o.ref(), slot);
             }
         });
@@ -266,10 +284,10 @@ public:
     }
 
 private:
-    // Hands one phase of a pair to both sides, the first collider's object first.
-    void deliverPair(Engine& engine, const PairKey& pk, const PairState* memo, Phase phase) {
-        deliverSide(engine, pk.first, pk.second, memo ? &memo->b : nullptr, phase);
-        deliverSide(engine, pk.second, pk.first, memo ? &memo->a : nullptr, phase);
+    // Hands one phase of a pair to both sides, the earlier one in scene order first.
+    void deliverPair(Engine& engine, const PairState& st, bool useMemo, Phase phase) {
+        deliverSide(engine, st.first, st.second, useMemo ? &st.b : nullptr, phase);
+        deliverSide(engine, st.second, st.first, useMemo ? &st.a : nullptr, phase);
     }
 
     // Calls the contact hook on every component of `self`'s object, about `other`.

@@ -390,6 +390,21 @@ TEST(Physics, PointQueryPicksTheFrontMost) {
         }
         EXPECT_TRUE(physics::pointQuery({3, 3}).empty());
     }
+
+    // A later object in a reused (lower) slot still wins the tie, and contacts reach it in
+    // scene order too.
+    World w;
+    ObjectRef gone = w.make("gone", {5, 5}, false);
+    ObjectRef old = w.make("old", {0, 0}, true);
+    w.engine.addComponent<SpriteRenderer>(old);
+    w.engine.destroyObject(gone);
+    w.engine.frame(0);  // the slot is freed at the end of the frame
+    ObjectRef fresh = w.make("new", {0.5f, 0}, false);
+    w.engine.addComponent<SpriteRenderer>(fresh);
+    ASSERT_LT(fresh.index(), old.index());
+    ASSERT_FALSE(physics::pointQuery({0.2f, 0}).empty());
+    EXPECT_EQ(physics::pointQuery({0.2f, 0}).object(), fresh);
+    EXPECT_EQ(w.step(), (Lines{"begin old<new", "begin new<old", "stay old<new", "stay new<old"}));
 }
 
 }  // namespace
