@@ -18,6 +18,23 @@
 // round the loop until settled, so the last sample leads into the first without a seam.
 //
 // Output depends only on the recipe: the random source is our own seeded generator.
+//
+// Fields (times in seconds, frequencies in Hz or note names like "C4", "F#5", "Bb3"):
+//   recipe    duration, seed, peakDb (default -3), loop, fadeOut (default 0.02), layers, description
+//   any layer type, start, duration, gain | gainDb, seed,
+//             envelope {attack, decay, sustain 0..1, release, curve (>1 bends decays)},
+//             tremolo {rate, rateEnd, depth 0..1, depthEnd},
+//             filter {type lowpass|highpass|bandpass, freq, freqEnd, q} or a list of them (in series)
+//   tone      wave sine|square|triangle|saw|pulse, width (pulse), freq, freqEnd, sweep exp|linear,
+//             sweepTime, partials [[ratio, amplitude, decay seconds]...], phase,
+//             vibrato {rate, rateEnd, depth (fraction of freq), depthEnd}, drift {amount, rate}
+//   noise     noise white|pink|brown
+//   group     layers
+//   sequence  bpm, gate (held fraction of each note), repeat, transpose (semitones), voice,
+//             notes [[note | [chord notes] | "r", beats, velocity]...]; the voice's own freq
+//             (default A4) is moved to each note
+//   repeat    layer, every, count, pattern ("x" hit, "o" soft hit, "." rest; one step per `every`),
+//             jitter {time (s), gain, pitch, filter (fractions)}, gainRamp [first, last]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
