@@ -376,21 +376,16 @@ void Engine::Impl::runStartAndUpdate() {
 }
 
 void Engine::Impl::advanceAnimation() {
-    // Compared by registered type, so the render layer's classes are reached by name.
-    const TypeInfo* animator = Registry::instance().find("Animator");
-    const TypeInfo* particles = Registry::instance().find("ParticleSystem");
-    if (!animator && !particles) return;
     const float dt = engine.dt_;
     for (ObjectRef r : engine.allObjects()) {
         for (size_t i = 0;; ++i) {
             Object* o = engine.resolve(r);
             if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
             Component* c = o->componentAt(static_cast<uint32_t>(i));
-            std::type_index t = typeid(*c);
-            if (animator && t == animator->type)
-                engine.guarded(*c, "advance", [c, dt] { static_cast<Animator*>(c)->advance(dt); });
-            else if (particles && t == particles->type)
-                engine.guarded(*c, "advance", [c, dt] { static_cast<ParticleSystem*>(c)->advance(dt); });
+            if (auto* a = dynamic_cast<Animator*>(c))
+                engine.guarded(*c, "advance", [a, dt] { a->advance(dt); });
+            else if (auto* p = dynamic_cast<ParticleSystem*>(c))
+                engine.guarded(*c, "advance", [p, dt] { p->advance(dt); });
         }
     }
 }

@@ -1,0 +1,171 @@
+// Objects, references and hooks: handles that go empty, creation at first activation, onStart
+// before onUpdate, no hooks for inactive objects, and faults caught around handlers.
+#include <gtest/gtest.h>
+
+#include "tests/support/mini_scene.h"
+
+using minis::hookLog;
+using minis::hooksOf;
+using minis::MiniScene;
+using minis::Probe;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+bool contains(const std::vector<eng::ObjectRef>& v, eng::ObjectRef r) {
+    return std::find(v.begin(), v.end(), r) != v.end();
+}
+
+// How a reference loses its object; each must leave the object and component handles empty.
+struct EmptyingCase {
+    const char* name;
+    std::function<void(MiniScene&, eng::ObjectRef parent)> act;
+    bool watchParent;       // else the child is watched
+    bool emptyBeforeFrame;  // empty at once, before the frame that removes the object
+};
+
+TEST(EngineReferences, HandlesGoEmptyWhenTheObjectGoes) {
+    const EmptyingCase cases[] = {
+        {"destroy the object", [](MiniScene&, eng::ObjectRef p) { eng::destroy(p); }, true, true},
+        {"destroy the parent", [](MiniScene&, eng::ObjectRef p) { eng::destroy(p); }, false, true},
+        {"scene load", [](MiniScene&, eng::ObjectRef) { eng::loadScene(1); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniScene s;
+        s.addScene(1, {});
+        eng::ObjectRef parent = s.make("Parent");
+        eng::ObjectRef child = s.make("Child", parent);
+        s.probe(parent);
+        s.probe(child);
+        eng::ObjectRef watched = c.watchParent ? parent : child;
+        eng::Ref<Probe> probe = watched->get<Probe>();
+        s.frames(1);
+        ASSERT_FALSE(probe.empty());
+
+        c.act(s, parent);
+        EXPECT_EQ(watched.empty(), c.emptyBeforeFrame);
+        s.frames(1);
+        EXPECT_TRUE(watched.empty());
+        EXPECT_TRUE(probe.empty());
+        EXPECT_EQ(probe.get(), nullptr);
+        EXPECT_THROW(probe->Ping(), eng::NullReference);
+        EXPECT_FALSE(contains(s.e().allObjects(), watched));
+
+        // A new object may take the freed slot; the old handles stay empty.
+        for (int i = 0; i < 4; ++i) s.probe(s.make("New"));
+        EXPECT_TRUE(watched.empty());
+        EXPECT_TRUE(probe.empty());
+    }
+}
+
+TEST(EngineReferences, DestroyFromAHandlerEndsUpdatesAtOnceAndRemovesAtFrameEnd) {
+    MiniScene s;
+    eng::ObjectRef a = s.make("A");
+    eng::ObjectRef b = s.make("B", a);
+    eng::ObjectRef c = s.make("C");
+    Probe& pa = s.probe(a);
+    s.probe(b);
+    s.probe(c);
+    s.frames(1);
+    bool emptyInHandler = false;
+    pa.then = [&](Probe& self, const std::string& hook) {
+        if (hook != "onUpdate") return;
+        eng::destroy(self.object());
+        emptyInHandler = self.object().empty() && b.empty();
+        self.then = nullptr;
+    };
+    hookLog().clear();
+    s.frames(1);
+    EXPECT_TRUE(emptyInHandler);
+    // B (child of A) is gone for the rest of the frame; C still runs.
+    EXPECT_EQ(hookLog(), (Strings{"A.onUpdate", "C.onUpdate"}));
+    EXPECT_EQ(s.e().allObjects().size(), 1u);
+    hookLog().clear();
+    s.frames(1);
+    EXPECT_EQ(hookLog(), (Strings{"C.onUpdate"}));
+}
+
+TEST(EngineHooks, CreationAtFirstActivationAndStartBeforeUpdate) {
+    MiniScene s;
+    auto hidden = MiniScene::object("Hidden", {MiniScene::component("Probe")},
+                                    {MiniScene::object("Inner", {MiniScene::component("Probe")})});
+    hidden.active = false;
+    auto idle = MiniScene::object("Idle", {MiniScene::component("Probe")});
+    idle.active = false;
+    s.addScene(0, {MiniScene::object("A", {MiniScene::component("Probe")}), hidden,
+                   MiniScene::object("B", {MiniScene::component("Probe")}), idle});
+    s.e().start(0);
+    s.frames(1);
+    // Creation for every active object in file order, then first-frame hooks, then updates.
+    EXPECT_EQ(hookLog(), (Strings{"A.onCreate", "B.onCreate", "A.onStart", "B.onStart", "A.onUpdate", "B.onUpdate"}));
+
+    hookLog().clear();
+    eng::ObjectRef h = s.e().find("Hidden");
+    h->setActive(true);
+    EXPECT_EQ(hookLog(), (Strings{"Hidden.onCreate", "Inner.onCreate"}));
+    hookLog().clear();
+    s.frames(1);
+    EXPECT_EQ(hookLog(), (Strings{"Hidden.onStart", "Inner.onStart", "A.onUpdate", "Hidden.onUpdate",
+                                  "Inner.onUpdate", "B.onUpdate"}));
+
+    // Deactivated: no hooks; active again: updates go on, creation and start do not repeat.
+    h->setActive(false);
+    hookLog().clear();
+    s.frames(1);
+    EXPECT_TRUE(hooksOf("Hidden.").empty());
+    EXPECT_TRUE(hooksOf("Inner.").empty());
+    h->setActive(true);
+    s.frames(1);
+    EXPECT_EQ(hooksOf("Hidden."), (Strings{"Hidden.onUpdate"}));
+    EXPECT_TRUE(hooksOf("Idle.").empty());
+}
+
+TEST(EngineHooks, ComponentAddedToAnInactiveObjectIsCreatedWhenItIsActivated) {
+    MiniScene s;
+    eng::ObjectRef parent = s.make("Parent");
+    eng::ObjectRef o = s.make("O", parent);
+    parent->setActive(false);
+    s.probe(o);
+    s.frames(2);
+    EXPECT_TRUE(hookLog().empty());
+    parent->setActive(true);
+    s.frames(1);
+    EXPECT_EQ(hookLog(), (Strings{"O.onCreate", "O.onStart", "O.onUpdate"}));
+}
+
+// A handler that uses an empty reference: one diagnostic naming object, component and handler;
+// the rest of the frame and the next frames go on.
+TEST(EngineGuarded, EmptyReferenceInAHandlerIsReportedAndTheGameGoesOn) {
+    struct Case {
+        const char* handler;
+        std::function<void(Probe&)> arrange;
+    };
+    const Case cases[] = {
+        {"onUpdate", [](Probe& p) {
+             p.then = [](Probe& self, const std::string& hook) {
+                 if (hook == "onUpdate") (void)self.target->name;
+             };
+         }},
+        {"Poke", [](Probe& p) { p.schedule("Poke", 0); }},
+        {"onStart", [](Probe& p) {
+             p.then = [](Probe& self, const std::string& hook) {
+                 if (hook == "onStart") (void)self.peer->value;
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        MiniScene s;
+        Probe& faulty = s.probe(s.make("Holder"));
+        s.probe(s.make("After"));
+        c.arrange(faulty);
+        s.frames(3);
+        const std::string expected = std::string("'Holder' Probe.") + c.handler + ": empty reference";
+        ASSERT_EQ(s.diagnosticsWith("Probe."), c.handler == std::string("onUpdate") ? 3 : 1);
+        EXPECT_EQ(s.diagnosticsWith(expected), s.diagnosticsWith("Probe."));
+        EXPECT_EQ(hooksOf("After.onUpdate").size(), 3u);
+    }
+}
+
+}  // namespace
