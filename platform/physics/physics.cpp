@@ -35,6 +35,8 @@ ENG_REGISTER_AS(Collider, "Collider") {
     t.field("radius", &Collider::radius);
     t.field("offset", &Collider::offset);
     t.field("enabled", &Collider::enabled);
+    t.field("category", &Collider::category);
+    t.field("mask", &Collider::mask);
 }
 
 ENG_REGISTER_AS(Body, "Body") {}
@@ -111,6 +113,7 @@ Key keyOf(ObjectRef o, uint32_t slot) { return Key{o.index(), o.generation(), sl
 // One collider as seen at the start of a step.
 struct Entry {
     Key key;
+    int category, mask;
     ObjectRef body;  // nearest ancestor-or-self with a Body; empty when it does not move
     WorldShape shape;
 };
@@ -196,7 +199,7 @@ public:
         // order contacts are delivered in.
         std::vector<Entry> entries;
         forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
-            Entry e{keyOf(o.ref(), slot), bodyOf(o), buildShape(c, o)};
+            Entry e{keyOf(o.ref(), slot), c.category, c.mask, bodyOf(o), buildShape(c, o)};
             if (e.shape.valid) entries.push_back(std::move(e));
         });
 
@@ -208,6 +211,7 @@ public:
                 const Entry& b = entries[j];
                 if (!a.body && !b.body) continue;  // neither moves
                 if (a.body && a.body == b.body) continue;  // one body does not touch itself
+                if (!(a.category & b.mask) || !(b.category & a.mask)) continue;  // filtered out
                 if (!overlap(a.shape, b.shape)) continue;
                 touchingById.emplace(idOf(a.key, b.key), touching.size());
                 touching.emplace_back(i, j);

@@ -23,6 +23,10 @@ public:
     float radius = 0.5f;        // circle
     Vec2 offset;                // centre relative to the object
     bool enabled = true;
+    // Contact filter: two colliders touch only when each one's category shares a bit with the
+    // other's mask (as Box2D's fixture filters do).
+    int category = 1;
+    int mask = 0xFFFF;
 
     void setEnabled(bool e) { enabled = e; }
     bool isEnabled() const { return enabled; }
