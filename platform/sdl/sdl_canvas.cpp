@@ -14,7 +14,7 @@
 namespace eng {
 
 namespace {
-constexpr size_t kMaxTextures = 400;  // a safety net; quantised sizes keep the real count far lower
+constexpr size_t kBudgetBytes = size_t(256) << 20;  // texture memory kept between frames
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
@@ -31,17 +31,32 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : r_(renderer) {
 SdlCanvas::~SdlCanvas() { dropTextures(); }
 
 void SdlCanvas::dropTextures() {
-    for (auto& [key, tex] : textures_)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [key, c] : textures_)
+        if (c.tex) SDL_DestroyTexture(c.tex);
     textures_.clear();
+    bytes_ = 0;
+}
+
+void SdlCanvas::trim() {
+    // Least recently used first; what this frame uses stays.
+    while (bytes_ > kBudgetBytes) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.tex && (oldest == textures_.end() || it->second.used < oldest->second.used)) oldest = it;
+        if (oldest == textures_.end() || oldest->second.used == frame_) return;
+        SDL_DestroyTexture(oldest->second.tex);
+        bytes_ -= oldest->second.bytes;
+        textures_.erase(oldest);
+    }
 }
 
 void SdlCanvas::beginFrame() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
-    if ((w != w_ || h != h_) && (w_ || h_)) dropTextures();  // a resize: rasterise again
     w_ = w;
     h_ = h;
+    ++frame_;
+    trim();
 }
 
 int SdlCanvas::quantise(float d) {
@@ -84,10 +99,26 @@ const SdlCanvas::SvgFile* SdlCanvas::file(const std::string& path) {
 SDL_Texture* SdlCanvas::texture(const Sprite& sprite, int qw, int qh) {
     auto key = std::make_tuple(sprite.path, qw, qh);
     auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        it->second.used = frame_;
+        return it->second.tex;
+    }
+    // A larger raster of the same art, up to 1.5 times the size, is drawn scaled down instead.
+    Cached* best = nullptr;
+    for (auto i = textures_.lower_bound(std::make_tuple(sprite.path, 0, 0));
+         i != textures_.end() && std::get<0>(i->first) == sprite.path; ++i) {
+        int w = std::get<1>(i->first), h = std::get<2>(i->first);
+        if (i->second.tex && w >= qw && h >= qh && 2 * w <= 3 * qw && 2 * h <= 3 * qh) {
+            best = &i->second;  // keys are ordered by width: this is the narrowest that fits
+            break;
+        }
+    }
+    if (best) {
+        best->used = frame_;
+        return best->tex;
+    }
     const SvgFile* f = file(sprite.path);
     if (!f || f->bytes.empty()) return nullptr;
-    if (textures_.size() >= kMaxTextures) dropTextures();
     SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(f->bytes.data(), int(f->bytes.size())), qw, qh);
     SDL_Texture* tex = nullptr;
     if (s) {
@@ -95,8 +126,18 @@ SDL_Texture* SdlCanvas::texture(const Sprite& sprite, int qw, int qh) {
         SDL_FreeSurface(s);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
-    if (!tex) diagnostic(sprite.path + ": cannot make a texture (" + SDL_GetError() + ")");
-    textures_[key] = tex;
+    Cached c;
+    c.tex = tex;
+    c.used = frame_;
+    if (tex) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        c.bytes = size_t(tw) * size_t(th) * 4;
+        bytes_ += c.bytes;
+    } else {
+        diagnostic(sprite.path + ": cannot make a texture (" + SDL_GetError() + ")");
+    }
+    textures_[key] = c;
     return tex;
 }
 
