@@ -15,6 +15,14 @@ namespace eng {
 
 namespace {
 Engine* g_current = nullptr;
+// Generations are unique across engines, so a handle kept from an engine that is gone (a
+// class-wide field, say) never names an object of the next one.
+uint32_t g_nextGeneration = 1;
+uint32_t newGeneration() {
+    uint32_t g = g_nextGeneration++;
+    if (g_nextGeneration == 0) g_nextGeneration = 1;
+    return g;
+}
 
 // Stands in when no physics backend could be made: no contacts, nothing under the pointer.
 class NoPhysics : public Physics {
@@ -82,6 +90,7 @@ ObjectRef Engine::Impl::newObject(const std::string& name, ObjectRef parent) {
         slots.emplace_back();
     }
     Slot& s = slots[index];
+    s.generation = newGeneration();
     s.object = std::make_unique<Object>();
     ObjectRef ref(index, s.generation);
     Object& o = *s.object;
@@ -223,7 +232,7 @@ void Engine::Impl::removeObjectNow(ObjectRef r) {
     for (auto& c : o->components()) createdComponents.erase(c.get());
     Slot& s = slots[r.index()];
     std::unique_ptr<Object> dead = std::move(s.object);
-    if (++s.generation == 0) s.generation = 1;
+    s.generation = 0;  // matches no handle; a new object here gets a new generation
     freeSlots.push_back(r.index());
     dead.reset();  // the slot is already empty while the components are destroyed
 }

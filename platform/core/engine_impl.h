@@ -20,11 +20,11 @@ struct Engine::Impl {
     explicit Impl(Engine& e) : engine(e) {}
     Engine& engine;
 
-    // Slot table. Index 0 is never used, so a default ObjectRef is always empty. A slot's
-    // generation changes when its object is removed, which empties every handle to it.
+    // Slot table. Index 0 is never used, so a default ObjectRef is always empty. Every new
+    // object gets a fresh generation, so handles to an earlier occupant of its slot stay empty.
     struct Slot {
         std::unique_ptr<Object> object;
-        uint32_t generation = 1;
+        uint32_t generation = 0;
     };
     std::vector<Slot> slots = std::vector<Slot>(1);
     std::vector<uint32_t> freeSlots;

@@ -59,6 +59,22 @@ TEST(EngineReferences, HandlesGoEmptyWhenTheObjectGoes) {
     }
 }
 
+// Class-wide fields outlive an engine; what they hold must not name an object of the next one.
+TEST(EngineReferences, HandleFromAnEngineThatIsGoneStaysEmpty) {
+    eng::ObjectRef old;
+    eng::Ref<Probe> oldProbe;
+    {
+        MiniScene s;
+        old = s.make("Old");
+        oldProbe = s.e().addComponent<Probe>(old);
+        ASSERT_FALSE(oldProbe.empty());
+    }
+    MiniScene s;
+    for (int i = 0; i < 3; ++i) s.probe(s.make("New"));
+    EXPECT_TRUE(old.empty());
+    EXPECT_TRUE(oldProbe.empty());
+}
+
 TEST(EngineReferences, DestroyFromAHandlerEndsUpdatesAtOnceAndRemovesAtFrameEnd) {
     MiniScene s;
     eng::ObjectRef a = s.make("A");
