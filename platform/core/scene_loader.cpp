@@ -267,8 +267,11 @@ private:
                 else fault(path, "layer: expected \"Default\", \"IgnoreTaps\" or a layer number 0..31, got " +
                                      (v.is_string() ? q(v.get<std::string>()) : typeName(v)));
             } else if (key == "active" || key == "kept") {
-                if (v.is_boolean()) (key == "active" ? d.active : d.kept) = v.get<bool>();
-                else fault(path, key + ": expected true or false, got " + typeName(v));
+                if (!v.is_boolean()) fault(path, key + ": expected true or false, got " + typeName(v));
+                else if (key == "active") d.active = v.get<bool>();
+                else if (v.get<bool>() && (depth > 0 || prefix == "templates"))
+                    fault(path, "kept: only a root object of the scene can be kept across loads");
+                else d.kept = v.get<bool>();
             } else if (key == "position") {
                 std::vector<float> n;
                 if (numbers(v, 2, 3, n, why)) d.position = {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};

@@ -205,7 +205,8 @@ TEST_F(LoaderTest, ReportsEveryFaultOfAFileInOrder) {
         { "id": "a", "rotation": "left",
           "components": [ { "type": "LoaderProbe", "i": 1.5, "list": ["a", "ghost"], "sprites": ["art/a.svg", 3] },
                           { "nottype": 1 } ] },
-        { "components": [ { "type": "LoaderProbe", "c": [1, 1], "clip": "sounds/none.wav", "v3": [1, "y"] } ] }
+        { "components": [ { "type": "LoaderProbe", "c": [1, 1], "clip": "sounds/none.wav", "v3": [1, "y"] } ],
+          "children": [ { "name": "slot", "kept": true } ] }
       ],
       "extra": 1
     })", "many.json");
@@ -219,6 +220,7 @@ TEST_F(LoaderTest, ReportsEveryFaultOfAFileInOrder) {
         "many.json: [1]: LoaderProbe.c: expected a list of 3 or 4 numbers, got a list of 2",
         "many.json: [1]: LoaderProbe.clip: missing sound \"sounds/none.wav\"",
         "many.json: [1]: LoaderProbe.v3: expected a list of 2 or 3 numbers: expected a number, got a text",
+        "many.json: [1]/slot: kept: only a root object of the scene can be kept across loads",
         "many.json: unknown key \"extra\" (expected name, notes, objects, templates)",
     };
     EXPECT_EQ(r.faults, expected);
