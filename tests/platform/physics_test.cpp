@@ -231,6 +231,22 @@ TEST(Physics, OnlyPairsWithAMoverOnDifferentBodies) {
              w.make("b", {0.5f, 0}, false)->setActive(false);
          },
          {}},
+        {"masked out on one side",
+         [](World& w) {
+             w.make("a", {0, 0}, true)->get<Collider>()->category = 2;
+             w.make("b", {0.5f, 0}, false)->get<Collider>()->mask = 1;
+         },
+         {}},
+        {"category meets mask both ways",
+         [](World& w) {
+             Ref<Collider> a = w.make("a", {0, 0}, true)->get<Collider>();
+             a->category = 2;
+             a->mask = 4;
+             Ref<Collider> b = w.make("b", {0.5f, 0}, false)->get<Collider>();
+             b->category = 4;
+             b->mask = 2;
+         },
+         {"begin a<b", "begin b<a", "stay a<b", "stay b<a"}},
         {"apart", [](World& w) {
              w.make("a", {0, 0}, true);
              w.make("b", {1.01f, 0}, false);
