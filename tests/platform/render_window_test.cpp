@@ -35,7 +35,7 @@ struct WindowFixture : ::testing::Test {
     void TearDown() override {
         fe.reset();
         engine.reset();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     // Window points, y down.
     void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -133,6 +133,21 @@ TEST_F(WindowFixture, ResizeSetsTheScreenSizeAndQuitEndsThePump) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(fe->pump(*engine));
+}
+
+bool haveDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+
+TEST(WindowFrontend, WithoutADisplayThereIsNoWindowButAnErrorText) {
+    if (haveDisplay()) GTEST_SKIP() << "a display is available";
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    std::string error;
+    auto fe = makeWindowFrontend(FrontendOptions{}, &error);
+    EXPECT_FALSE(fe) << "a window no one can see";
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
