@@ -112,6 +112,13 @@ float Driver::spriteAlpha(const std::string& name) const {
     return s.empty() ? -1 : s->color.a;
 }
 
+std::string Driver::spritePath(const std::string& name) const {
+    eng::ObjectRef o = find(name);
+    if (o.empty()) return {};
+    eng::Ref<eng::SpriteRenderer> s = o->get<eng::SpriteRenderer>();
+    return s.empty() ? std::string() : s->sprite.path;
+}
+
 float Driver::fillAmount(const std::string& name) const {
     eng::ObjectRef o = find(name);
     if (o.empty()) return -1;

@@ -53,6 +53,7 @@ public:
     bool active(const std::string& name) const;      // found and active in hierarchy
     eng::Vec3 position(const std::string& name) const;
     float spriteAlpha(const std::string& name) const;  // -1 when there is no sprite
+    std::string spritePath(const std::string& name) const;  // art shown; empty when none
     float fillAmount(const std::string& name) const;   // -1 when there is no image
     const std::vector<int>& sceneLoads() const { return loads_; }  // build indices, in order
     int soundsStarted(const std::string& source) const;

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -54,9 +56,16 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     EXPECT_FALSE(d.active("doorOpen"));
 
     // The walk: the patient heads right and the door opens with its sound as it passes.
+    // Its sprite steps through the walk frames on the way.
     float x0 = d.position(walkingName(pick)).x;
-    ASSERT_TRUE(d.runUntil([&] { return d.active("doorOpen"); }, 15 * 60)) << "the door never opened";
+    const std::string body = std::string(walkingName(pick)) + " sprite";
+    std::set<std::string> frames;
+    ASSERT_TRUE(d.runUntil([&] {
+        frames.insert(d.spritePath(body));
+        return d.active("doorOpen");
+    }, 15 * 60)) << "the door never opened";
     EXPECT_GT(d.position(walkingName(pick)).x, x0);
+    EXPECT_GE(frames.size(), 2u) << "the walk is animated";
     EXPECT_EQ(d.soundsStarted("_Door"), 1);
     EXPECT_EQ(d.sceneLoads(), std::vector<int>{0});
 
@@ -99,7 +108,8 @@ GameRun runGame(const std::string& args) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string errFile = ::testing::TempDir() + "smile-stderr-" + std::to_string(getpid()) + "-" +
                           (test ? test->name() : "run") + "-" + std::to_string(runs++) + ".txt";
-    std::string cmd = std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
+    // The time limit only guards against a run that never ends.
+    std::string cmd = "timeout 120 " + std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -143,6 +153,39 @@ TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
     // The same options and seed print the same trace lines.
     GameRun again = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --seconds 30");
     EXPECT_EQ(again.out, r.out);
+}
+
+TEST(CommandLine, PlaythroughLimitEndsTheRunAfterThatManyReturns) {
+    GameRun r = runGame("--headless --seed 9 --autoplay --playthroughs 2");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int picks = 0, backs = 0;
+    for (const std::string& l : lines(r.out)) {
+        picks += (l.size() == 1 && l[0] >= '1' && l[0] <= '4');
+        backs += (l == "onclick bhaii g");
+    }
+    EXPECT_EQ(backs, 2);
+    EXPECT_EQ(picks, 3) << "the first visit and the two returns";
+}
+
+TEST(CommandLine, ScreenshotsAtEachLoadAndEveryTwoSeconds) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("smile-shots-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    GameRun r = runGame("--headless --seed 4 --seconds 5 --screenshot-dir " + dir.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    int loads = 0, timed = 0;
+    for (const auto& f : fs::directory_iterator(dir)) {
+        std::string name = f.path().filename().string();
+        loads += name.find("-load-") != std::string::npos;
+        timed += name.find("-time-") != std::string::npos;
+        std::ifstream png(f.path(), std::ios::binary);
+        char magic[4] = {};
+        png.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+    }
+    EXPECT_EQ(loads, 1) << "the hall's load";
+    EXPECT_EQ(timed, 3) << "at 0, 2 and 4 s";
+    fs::remove_all(dir);
 }
 
 TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
