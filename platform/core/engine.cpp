@@ -4,6 +4,16 @@
 // Handles are (slot index, generation) pairs. destroy marks the object and its subtree at once
 // (every handle reads empty from then on) and the memory is released at the end of the frame,
 // so a handler that destroys its own object can still finish.
+//
+// Choices where the rules are silent:
+// - Work scheduled while the scheduler runs (a zero delay from inside an operation) waits for
+//   the next frame, so an operation that reschedules itself cannot stall a frame.
+// - Physics time beyond the five steps of a frame is dropped rather than owed to later frames.
+// - A routine started on an inactive object is ignored (it would stop at once anyway).
+// - When an engine service takes the pointer, the game sees no press; a release still reaches
+//   the object that held the pointer, so nothing stays grabbed behind an ad.
+// - keepAcrossLoads on an object that is not a root writes a diagnostic and keeps nothing.
+// - spawn copies any object made from a scene description (templates are the usual case).
 #include <algorithm>
 #include <iostream>
 
@@ -427,7 +437,7 @@ void Engine::Impl::routePointer() {
     else if (p.down && wasDown) phase = 1;
     else if (!p.down && wasDown) phase = 2;
     wasDown = p.down;
-    engine.pressedThisFrame_ = phase == 0;
+    engine.pressedThisFrame_ = false;
     if (phase < 0) return;
 
     bool consumed = false;
@@ -438,6 +448,8 @@ void Engine::Impl::routePointer() {
             eng::diagnostic(std::string("engine service pointer: ") + e.what());
         }
     }
+    // A press a service took (an ad covering the screen) is not a press for the game.
+    engine.pressedThisFrame_ = phase == 0 && !consumed;
     const int w = engine.screenWidth(), h = engine.screenHeight();
 
     if (phase == 0) {

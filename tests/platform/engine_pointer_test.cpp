@@ -148,10 +148,12 @@ TEST(EnginePointer, AServiceThatTakesThePointerKeepsItFromTheGame) {
     Stack t;
     t.s.e().addService(std::make_unique<Swallow>(&covering));
     t.s.press({0, 0});
+    EXPECT_FALSE(eng::input::pointerPressedThisFrame());
     t.s.release({0, 0});
     EXPECT_TRUE(pointerHooks().empty());
     covering = false;
     t.s.press({0, 0});
+    EXPECT_TRUE(eng::input::pointerPressedThisFrame());
     t.s.release({0, 0});
     EXPECT_EQ(pointerHooks(), (Strings{"Front.onPointerPressed", "Front.onPointerReleased"}));
 }
