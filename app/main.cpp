@@ -124,18 +124,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<eng::Frontend> frontend;
     if (!opt.headless) {
         std::string error;
-        // SDL would otherwise fall back to an off-screen video driver and "open" a window no
-        // one sees; without a display server (and no driver asked for) there is no display.
-#ifdef __linux__
-        const bool displayServer = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                                   std::getenv("SDL_VIDEODRIVER");
-#else
-        const bool displayServer = true;
-#endif
-        if (displayServer)
-            frontend = eng::makeWindowFrontend(fopt, &error);
-        else
-            error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        frontend = eng::makeWindowFrontend(fopt, &error);
         if (!frontend) {
             std::cerr << "smile-safari: no display could be opened (" << error
                       << "): running headless with --autoplay instead\n";
