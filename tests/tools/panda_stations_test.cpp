@@ -1,0 +1,368 @@
+// The panda's tool stations, driven through trigger contacts and the scheduler: a tool object
+// with a Body and a Collider is put on a target and the game runs. Each case starts from
+// program-start class-wide state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/ZoomInScript.h"
+#include "services/AudioManager.h"
+#include "tests/treatment/world.h"
+#include "tools/cleaning/Laiser.h"
+#include "tools/cleaning/PandaBrush.h"
+#include "tools/cleaning/blackcavity.h"
+#include "tools/finishing/Fan.h"
+#include "tools/finishing/Tube.h"
+#include "tools/germs/GermDetetorP.h"
+#include "tools/germs/GermSprayP.h"
+#include "treatment/toolImagePanda.h"
+
+namespace {
+
+using Status = toolImagePanda::ToolStatus;
+
+const char* kBank = R"(
+ { "id": "bank", "components": [ { "type": "AudioManager", "_GermSound": "sGerm", "_Brushing": "sBrush",
+     "_Background": "sMusic", "_Cavity": "sCavity", "_Drill": "sDrill", "_Notification": "sChime",
+     "_Spray": "sSpray", "_Clapping": "sClap", "_Door": "sDoor" } ],
+   "children": [
+     { "id": "sGerm", "components": [ { "type": "AudioSource", "clip": "sounds/germ.wav", "loop": true } ] },
+     { "id": "sBrush", "components": [ { "type": "AudioSource", "clip": "sounds/brushing.wav", "loop": true } ] },
+     { "id": "sMusic", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
+     { "id": "sCavity", "components": [ { "type": "AudioSource", "clip": "sounds/cavity.wav", "loop": true } ] },
+     { "id": "sDrill", "components": [ { "type": "AudioSource", "clip": "sounds/drill.wav", "loop": true } ] },
+     { "id": "sChime", "components": [ { "type": "AudioSource", "clip": "sounds/chime.wav" } ] },
+     { "id": "sSpray", "components": [ { "type": "AudioSource", "clip": "sounds/spray.wav", "loop": true } ] },
+     { "id": "sClap", "components": [ { "type": "AudioSource", "clip": "sounds/applause.wav" } ] },
+     { "id": "sDoor", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] } ] })";
+
+std::string sprite(const char* art) {
+    return std::string(R"({ "type": "SpriteRenderer", "sprite": ")") + art + R"(", "size": [0.8, 0.8] })";
+}
+std::string target(const char* id, const char* tag, float x, float y, const char* art) {
+    return std::string(R"({ "id": ")") + id + R"(", "tag": ")" + tag + R"(", "position": [)" + std::to_string(x) +
+           ", " + std::to_string(y) + R"(], "components": [ )" + sprite(art) +
+           R"(, { "type": "Collider", "size": [0.8, 0.8] } ] })";
+}
+std::string pasteSpot(const char* id, float x) {
+    return std::string(R"({ "id": ")") + id + R"(", "tag": "cavity", "position": [)" + std::to_string(x) +
+           R"(, -3], "components": [ { "type": "Collider", "size": [0.8, 0.8] },
+              { "type": "Collider", "size": [0.8, 0.8], "category": 2 } ],
+       "children": [ { "id": ")" + id + R"(Spot", "components": [ )" + sprite("art/targets/spot.svg") + R"( ] },
+                     { "id": ")" + id + R"(Paste", "active": false, "components": [ )" +
+           sprite("art/targets/paste.svg") + R"( ] } ] })";
+}
+// Tools wait far apart, so they never touch each other.
+float parking(const std::string& id) {
+    const char* const tools[] = {"drill", "laser", "brush", "detector", "spray", "tube", "fan"};
+    float x = 20;
+    for (const char* t : tools) {
+        if (id == t) return x;
+        x += 4;
+    }
+    return x;
+}
+std::string tool(const char* id, const std::string& station, int mask = 0xFFFF) {
+    return std::string(R"({ "id": ")") + id + R"(", "position": [)" + std::to_string(parking(id)) +
+           R"(, 20], "components": [ { "type": "Body" },
+       { "type": "Collider", "size": [0.6, 0.6], "mask": )" + std::to_string(mask) + " }, " + station + " ] }";
+}
+
+// Everything the panda's stations work on, laid out apart so each test chooses its contacts.
+std::string pandaObjects() {
+    std::string o = "[";
+    o += kBank;
+    o += R"(,
+ { "id": "tray", "components": [ { "type": "Animator", "controller": "anim/tray.json" } ],
+   "children": [ { "id": "slot0" }, { "id": "slot1" }, { "id": "slot2" },
+                 { "id": "slot3", "active": false }, { "id": "slot4", "active": false },
+                 { "id": "slot5", "active": false }, { "id": "slot6", "active": false } ] },
+ { "id": "table" }, { "id": "mouth" },
+ { "id": "bar", "components": [ { "type": "UIRect" }, { "type": "Image", "fillMethod": "horizontal", "initialFill": 0 } ] },
+ { "id": "drillSpark", "active": false },
+ { "id": "mist", "active": false },
+ { "id": "fanRoll", "components": [ { "type": "Animator", "controller": "anim/fan_roll.json" } ] },
+ { "id": "germArea", "tag": "germspray", "position": [0, 6], "components": [ { "type": "Collider", "size": [3, 1] } ] },
+ { "id": "germOne", "tag": "Germs", "active": false, "position": [-1, 6],
+   "components": [ )" + sprite("art/targets/germ_1.svg") + R"(, { "type": "Collider", "size": [0.8, 0.8] },
+     { "type": "Animator", "controller": "anim/germ_wriggle.json" }, { "type": "germs" } ] },
+ { "id": "germTwo", "tag": "Germs", "active": false, "position": [1, 6],
+   "components": [ )" + sprite("art/targets/germ_2.svg") + R"(, { "type": "Collider", "size": [0.8, 0.8] },
+     { "type": "Animator", "controller": "anim/germ_wriggle.json" }, { "type": "germs" } ] },
+)";
+    o += target("cav1", "cavity2", -3, 0, "art/targets/cavity_black.svg") + ",";
+    o += target("cav2", "cavity2", 3, 0, "art/targets/cavity_black.svg") + ",";
+    o += target("spot1", "cavity3", -3, 3, "art/targets/laser_spot.svg") + ",";
+    o += target("spot2", "cavity3", 3, 3, "art/targets/laser_spot.svg") + ",";
+    o += target("dirt1", "dirt", -3, -6, "art/targets/plaque.svg") + ",";
+    o += target("dirt2", "dirt", 3, -6, "art/targets/plaque.svg") + ",";
+    o += pasteSpot("paste1", -3) + "," + pasteSpot("paste2", 3) + ",";
+    o += tool("drill", R"({ "type": "blackcavity", "Anim": "drillSpark", "sliderBar": "bar", "Stars": "stars" })") + ",";
+    o += tool("laser", R"({ "type": "Laiser", "sliderBar": "bar", "Stars": "stars", "tray": "tray" })") + ",";
+    o += tool("brush", R"({ "type": "PandaBrush", "tray": "tray", "bubbles": "bubbles", "Stars": "stars", "sliderBar": "bar" })") + ",";
+    o += tool("detector", R"({ "type": "GermDetetorP", "germOne": "germOne", "germTwo": "germTwo" })") + ",";
+    o += tool("spray", R"({ "type": "GermSprayP", "sliderBar": "bar", "tray": "tray", "Stars": "stars", "Spray": "mist" })") + ",";
+    // The tube meets a spot's first collider only, the fan its second one.
+    o += tool("tube", R"({ "type": "Tube", "Stars": "stars", "SliderBar": "bar" })", 1) + ",";
+    o += tool("fan", R"({ "type": "Fan", "FanRoll": "fanRoll", "sliderBar": "bar", "tray": "tray", "table": "table",
+                          "mouth": "mouth", "Stars": "stars" })", 2);
+    return o + "]";
+}
+
+const char* kTemplates = R"([
+ { "id": "stars", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/star.svg", "burst": 8, "lifetime": 0.6, "removeWhenDone": true } ] },
+ { "id": "bubbles", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/bubble.svg", "rate": 6, "loop": true } ] } ])";
+
+void resetPandaState() {
+    AudioManager::Instance = {};
+    blackcavity::isActive = Laiser::isActive = PandaBrush::isActive = false;
+    GermDetetorP::isActive = GermSprayP::isActive = Tube::isActive = Fan::isActive = false;
+    toolImagePanda::_ToolStatus = Status::None;
+    ZoomInScript::zoomOut = false;
+}
+
+struct Panda : ::testing::Test {
+    Panda() : w((resetPandaState(), pandaObjects()), kTemplates) {}
+    stagetest::World w;
+
+    void put(const char* toolName, const char* on) {
+        eng::ObjectRef t = w.find(toolName);
+        eng::Vec3 p = w.find(on)->position();
+        t->setPosition({p.x, p.y, 0});
+    }
+    void lift(const char* toolName) { w.find(toolName)->setPosition({parking(toolName), 20, 0}); }
+    // Holds the tool on `on` until `done`, at most `seconds`; returns the game time it took.
+    template <class Done>
+    double holdUntil(const char* toolName, const char* on, Done done, double seconds = 8) {
+        put(toolName, on);
+        double start = w.engine.gameTime();
+        while (!done() && w.engine.gameTime() - start < seconds) w.frames();
+        return w.engine.gameTime() - start;
+    }
+    bool shown(const char* name) { return w.find(name)->activeInHierarchy(); }
+    float alpha(const char* name) { return w.find(name)->get<eng::SpriteRenderer>()->getColor().a; }
+    float bar() { return w.find("bar")->get<eng::Image>()->fillAmount(); }
+    int back() { return w.find("tray")->get<eng::Animator>()->getInteger("back"); }
+    int plays(const char* source) {
+        int n = 0;
+        for (auto& e : w.engine.soundEvents()) n += (e.source == source && e.play);
+        return n;
+    }
+    int traces(const char* line) {
+        int n = 0;
+        for (auto& l : w.engine.traceLines()) n += (l == line);
+        return n;
+    }
+};
+
+TEST_F(Panda, SceneLoadsAndTheCavityRemoverStartsThePlan) {
+    ASSERT_TRUE(w.faults.empty()) << w.faults.front();
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::CavityRemover);
+}
+
+// How long an opaque target lasts under each fading station.
+struct FadeCase {
+    const char* tool;
+    const char* target;
+    const char* faded;  // the object whose sprite fades and which disappears
+    double seconds;
+};
+
+TEST_F(Panda, EachStationFadesItsTargetAtItsRate) {
+    PandaBrush::isActive = true;
+    Fan::isActive = true;
+    w.find("germOne")->setActive(true);
+    const FadeCase cases[] = {
+        {"drill", "cav1", "cav1", 2.0},  {"laser", "spot1", "spot1", 2.0},       {"brush", "dirt1", "dirt1", 5.0},
+        {"spray", "germOne", "germOne", 2.0}, {"fan", "paste1", "paste1Spot", 2.0},
+    };
+    for (const FadeCase& c : cases) {
+        SCOPED_TRACE(c.tool);
+        double t = holdUntil(c.tool, c.target, [&] { return !shown(c.faded); });
+        EXPECT_NEAR(t, c.seconds, 0.06);
+        EXPECT_LE(alpha(c.faded), 0.0f);
+        lift(c.tool);
+        w.frames(2);
+    }
+}
+
+TEST_F(Panda, CavityRemoverNeedsTwoCavitiesThenHandsOverToTheLaser) {
+    holdUntil("drill", "cav1", [&] { return !shown("cav1"); });
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::CavityRemover);
+    EXPECT_FALSE(shown("drillSpark"));
+    lift("drill");
+    w.frames(2);
+    holdUntil("drill", "cav2", [&] { return !shown("cav2"); });
+    EXPECT_EQ(bar(), 0.0f);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Laser);
+    EXPECT_TRUE(Laiser::isActive);
+    EXPECT_FALSE(blackcavity::isActive);
+    EXPECT_EQ(plays("sChime"), 2);
+    EXPECT_EQ(back(), 0);  // the laser is on the tray already
+    w.run(5);
+    EXPECT_EQ(back(), 0);
+}
+
+TEST_F(Panda, ABurstStillHeldKeepsASecondFadedTargetInPlace) {
+    // Both cavities under one wide tool: only one goes in a step while the burst is held.
+    w.find("drill")->get<eng::Collider>()->size = {8, 1};
+    w.find("drill")->setPosition({0, 0, 0});
+    while (shown("cav1") && shown("cav2") && w.engine.gameTime() < 4) w.frames();
+    EXPECT_NE(shown("cav1"), shown("cav2"));
+    EXPECT_LE(alpha("cav1"), 0.0f);
+    EXPECT_LE(alpha("cav2"), 0.0f);
+    // The hidden cavity's contact ends, which clears the holder: the second one goes then.
+    w.frames(3);
+    EXPECT_FALSE(shown("cav1") || shown("cav2"));
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Laser);
+}
+
+TEST_F(Panda, LaserHandsOverToTheBrushWithoutMovingTheTray) {
+    holdUntil("laser", "spot1", [&] { return !shown("spot1"); });
+    lift("laser");
+    w.frames(2);
+    holdUntil("laser", "spot2", [&] { return !shown("spot2"); });
+    EXPECT_TRUE(PandaBrush::isActive);
+    EXPECT_FALSE(Laiser::isActive);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Brush);
+    EXPECT_EQ(bar(), 0.0f);
+    w.run(5);
+    EXPECT_EQ(back(), 0);
+}
+
+TEST_F(Panda, BrushBeforeItsTurnBubblesAndSoundsButCleansNothing) {
+    put("brush", "dirt1");
+    w.run(6);
+    EXPECT_TRUE(shown("dirt1"));
+    EXPECT_EQ(alpha("dirt1"), 1.0f);
+    EXPECT_EQ(w.countNamed("bubbles"), 1);
+    EXPECT_EQ(traces("enter int audio manager"), 1);
+    EXPECT_EQ(traces("enter to wash"), 1);
+    // Leaving while inactive keeps the bubbles: a later contact spawns no more.
+    lift("brush");
+    w.frames(2);
+    put("brush", "dirt2");
+    w.frames(3);
+    EXPECT_EQ(w.countNamed("bubbles"), 1);
+    EXPECT_EQ(traces("enter to wash"), 2);
+}
+
+TEST_F(Panda, BrushCompletesAndTheTrayComesBackWithDetectorAndSpray) {
+    PandaBrush::isActive = true;
+    holdUntil("brush", "dirt1", [&] { return !shown("dirt1"); });
+    lift("brush");
+    w.frames(2);
+    EXPECT_EQ(w.countNamed("bubbles"), 0);  // an active brush's bubbles go with the contact
+    holdUntil("brush", "dirt2", [&] { return !shown("dirt2"); });
+    EXPECT_FALSE(PandaBrush::isActive);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::GermDetector);
+    EXPECT_EQ(bar(), 0.0f);
+    w.run(1.9);
+    EXPECT_EQ(back(), 0);
+    w.run(0.2);
+    EXPECT_EQ(back(), 1);
+    w.run(1.8);
+    EXPECT_TRUE(shown("slot2"));
+    w.run(0.2);
+    for (const char* s : {"slot0", "slot1", "slot2", "slot5", "slot6"}) EXPECT_FALSE(shown(s)) << s;
+    for (const char* s : {"slot3", "slot4"}) EXPECT_TRUE(shown(s)) << s;
+    EXPECT_EQ(back(), 0);
+}
+
+TEST_F(Panda, DetectorRevealsTheGermsAndHandsOverOnlyOnAGerm) {
+    put("detector", "germArea");
+    w.frames(3);
+    EXPECT_EQ(traces("fuck off"), 1);
+    EXPECT_TRUE(shown("germOne") && shown("germTwo"));
+    EXPECT_FALSE(w.find("germOne")->get<eng::Animator>()->isEnabled());  // still until touched
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::CavityRemover);
+    lift("detector");
+    w.frames(2);
+    put("detector", "germArea");
+    w.frames(2);
+    EXPECT_EQ(traces("fuck off"), 2);
+
+    put("detector", "germOne");  // also leaves the germ area: a contact end
+    w.frames(3);
+    EXPECT_TRUE(w.find("germOne")->get<eng::Animator>()->isEnabled());
+    EXPECT_TRUE(w.find("germTwo")->get<eng::Animator>()->isEnabled());
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::GermSpray);
+    EXPECT_TRUE(GermSprayP::isActive);
+    EXPECT_GE(plays("sGerm"), 2);
+    lift("detector");
+    w.frames(2);
+    EXPECT_FALSE(w.find("germOne")->get<eng::Animator>()->isEnabled());
+    EXPECT_FALSE(w.find("germTwo")->get<eng::Animator>()->isEnabled());
+}
+
+TEST_F(Panda, OneGermSprayedAwayCompletesTheSprayWithoutAChime) {
+    w.find("germOne")->setActive(true);
+    put("spray", "germOne");
+    w.frames(3);
+    EXPECT_TRUE(shown("mist"));
+    holdUntil("spray", "germOne", [&] { return !shown("germOne"); });
+    EXPECT_FALSE(shown("mist"));
+    EXPECT_FALSE(w.find("germOne")->get<eng::Collider>()->isEnabled());
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Tube);
+    EXPECT_EQ(bar(), 0.0f);
+    EXPECT_EQ(plays("sChime"), 0);
+    w.run(4.1);
+    for (const char* s : {"slot3", "slot4"}) EXPECT_FALSE(shown(s)) << s;
+    for (const char* s : {"slot5", "slot6"}) EXPECT_TRUE(shown(s)) << s;
+}
+
+TEST_F(Panda, TubePastesEachSpotOnceThenHandsOverToTheFan) {
+    put("tube", "paste1");
+    w.frames(2);
+    EXPECT_TRUE(shown("paste1Paste"));
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    // The pasted spot no longer answers the tube.
+    lift("tube");
+    w.frames(2);
+    put("tube", "paste1");
+    w.frames(2);
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    lift("tube");
+    w.frames(2);
+    put("tube", "paste2");
+    w.frames(2);
+    EXPECT_EQ(bar(), 0.0f);
+    EXPECT_TRUE(Fan::isActive);
+    EXPECT_FALSE(Tube::isActive);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Fan);
+    EXPECT_EQ(plays("sChime"), 2);
+}
+
+TEST_F(Panda, FanWorksOnlyInItsTurnAndEndsTheTreatment) {
+    w.find("paste1Paste")->setActive(true);
+    w.find("paste2Paste")->setActive(true);
+    put("fan", "paste1");
+    w.run(3);
+    EXPECT_EQ(alpha("paste1Spot"), 1.0f);
+    EXPECT_EQ(bar(), 0.0f);
+
+    Fan::isActive = true;
+    lift("fan");
+    w.frames(2);
+    put("fan", "paste1");
+    w.frames(3);
+    EXPECT_TRUE(w.find("fanRoll")->get<eng::Animator>()->isEnabled());
+    holdUntil("fan", "paste1", [&] { return !shown("paste1Spot"); });
+    EXPECT_FALSE(shown("paste1Paste"));
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    lift("fan");
+    w.frames(2);
+    EXPECT_FALSE(w.find("fanRoll")->get<eng::Animator>()->isEnabled());
+    holdUntil("fan", "paste2", [&] { return !shown("paste2Spot"); });
+    EXPECT_FALSE(Fan::isActive);
+    EXPECT_FALSE(shown("mouth"));  // at once
+    EXPECT_TRUE(shown("tray"));
+    EXPECT_FALSE(ZoomInScript::zoomOut);
+    w.run(2.05);
+    EXPECT_TRUE(ZoomInScript::zoomOut);
+    EXPECT_FALSE(shown("tray"));
+    EXPECT_FALSE(shown("table"));
+}
+
+}  // namespace
