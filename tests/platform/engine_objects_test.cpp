@@ -185,3 +185,56 @@ TEST(EngineGuarded, EmptyReferenceInAHandlerIsReportedAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// World transform through a moved, turned and scaled parent; detaching keeps the world pose.
+TEST(EngineTransform, WorldPoseThroughTheParentAndWhenDetached) {
+    struct Case {
+        eng::Vec3 parentPos;
+        float parentRot;
+        eng::Vec2 parentScale;
+        eng::Vec3 local;
+        eng::Vec3 world;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, {1, 1}, {1, 2, 3}, {1, 2, 3}},
+        {{1, 2, 0}, 0, {1, 1}, {1, 0, 0}, {2, 2, 0}},
+        {{1, 2, 1}, 90, {2, 2}, {1, 0, 1}, {1, 4, 2}},
+        {{0, 0, 0}, 180, {1, 3}, {0, 1, 0}, {0, -3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.parentRot);
+        MiniScene s;
+        eng::ObjectRef parent = s.make("P", {}, c.parentPos);
+        parent->localRotation = c.parentRot;
+        parent->localScale = c.parentScale;
+        eng::ObjectRef child = s.make("C", parent, c.local);
+        eng::Vec3 w = child->position();
+        EXPECT_NEAR(w.x, c.world.x, 1e-5);
+        EXPECT_NEAR(w.y, c.world.y, 1e-5);
+        EXPECT_NEAR(w.z, c.world.z, 1e-5);
+
+        child->setPosition(c.world);  // the inverse gives the local position back
+        EXPECT_NEAR(child->localPosition.x, c.local.x, 1e-5);
+        EXPECT_NEAR(child->localPosition.y, c.local.y, 1e-5);
+
+        child->detachFromParent();
+        EXPECT_TRUE(child->parent().empty());
+        EXPECT_EQ(parent->childCount(), 0);
+        EXPECT_NEAR(child->position().x, c.world.x, 1e-5);
+        EXPECT_NEAR(child->position().y, c.world.y, 1e-5);
+        EXPECT_FLOAT_EQ(child->rotation(), c.parentRot);
+        // Now a root, it runs on while its old parent is inactive.
+        s.probe(child);
+        s.probe(parent);
+        hookLog().clear();
+        s.frames(1);
+        EXPECT_EQ(hooksOf("C.onUpdate").size(), 1u);
+        parent->setActive(false);
+        s.frames(1);
+        EXPECT_EQ(hooksOf("C.onUpdate").size(), 2u);
+    }
+}
+
+}  // namespace
