@@ -9,16 +9,43 @@
 // Class-wide fields outlive an engine, so every Game first puts them back to program-start
 // values: each test starts as a fresh run would.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "flow/MainCamera_Script.h"
 #include "flow/WaitingHallScript.h"
+#include "flow/ZoomInScript.h"
+#include "platform/ads/ads.h"
 #include "platform/core/scene.h"
 #include "platform/platform.h"
 #include "services/AudioManager.h"
 #include "services/GameManager.h"
+#include "tools/cleaning/BlackCavityRemove.h"
+#include "tools/cleaning/CavityRemover.h"
+#include "tools/cleaning/Laiser.h"
+#include "tools/cleaning/LaiserScript.h"
+#include "tools/cleaning/PandaBrush.h"
+#include "tools/cleaning/blackcavity.h"
+#include "tools/cleaning/cavityRemove.h"
+#include "tools/cleaning/tuthBrushScript.h"
+#include "tools/extraction/PickUpBonesScript.h"
+#include "tools/extraction/TeethPicker.h"
+#include "tools/extraction/TeethReplacer.h"
+#include "tools/extraction/teethPickerLn.h"
+#include "tools/extraction/teethReplacerLn.h"
+#include "tools/finishing/Fan.h"
+#include "tools/finishing/LnFan.h"
+#include "tools/finishing/LnTube.h"
+#include "tools/finishing/SpoonScript.h"
+#include "tools/finishing/Tube.h"
+#include "tools/germs/GermDetetorP.h"
+#include "tools/germs/GermSpray.h"
+#include "tools/germs/GermSprayP.h"
+#include "tools/germs/germDectectorD.h"
+#include "treatment/toolImagePanda.h"
 
 namespace playthrough {
 
@@ -28,6 +55,22 @@ inline void resetClassWideState() {
     WaitingHallScript::Instance = {};
     WaitingHallScript::crocodile = WaitingHallScript::lion = WaitingHallScript::panda = WaitingHallScript::dog = false;
     MainCamera_Script::click = false;
+}
+
+// The treatment stage's class-wide state: the stage's flags, every station's hand-over flag
+// and the panda's status, as at program start.
+inline void resetTreatmentState() {
+    ZoomInScript::Instance = {};
+    ZoomInScript::zoomIn = ZoomInScript::zoomOut = false;
+    for (bool* f : {&PickUpBonesScript::isActive, &tuthBrushScript::isActive, &PandaBrush::isActive,
+                    &CavityRemover::isActive, &cavityRemove::isActive, &blackcavity::isActive,
+                    &BlackCavityRemove::isActive, &Laiser::isActive, &LaiserScript::isActive,
+                    &GermDetetorP::isActive, &germDectectorD::isActive, &GermSpray::isActive,
+                    &GermSprayP::isActive, &TeethPicker::isActive, &teethPickerLn::isActive,
+                    &TeethReplacer::isActive, &teethReplacerLn::isActive, &Tube::isActive, &LnTube::isActive,
+                    &Fan::isActive, &LnFan::isActive, &SpoonScript::isActive})
+        *f = false;
+    toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::None;
 }
 
 inline void useGameAssets() {
@@ -60,6 +103,8 @@ public:
     // `start` false: the test adds in-memory scenes first, then calls start().
     explicit Game(uint32_t seed, bool start = true)
         : engine_((prepare(), headlessOptions(seed))), driver_(engine_, [this] { engine_.frame(1.0 / 60.0); }) {
+        // The ad SDK as the app installs it headless (full-screen ads close by themselves).
+        eng::ads::install(engine_, eng::ads::Mode::fill);
         if (start) this->start();
     }
 
@@ -115,14 +160,86 @@ public:
         return n;
     }
 
+    // ---- the treatment stage ----
+
+    // Taps the seated patient and runs the walk until its treatment room has loaded.
+    bool enterTreatment(float seconds = 30) {
+        int pick = lastPick();
+        tapSeatedPatient();
+        return runUntilLoaded(pick, loadsOf(pick) + 1, seconds);
+    }
+    // Runs until the zoom-in has shown the tray; false at the limit.
+    bool zoomIn(float seconds = 8) {
+        return driver_.runUntil([&] { return driver_.active("Tray"); }, static_cast<int>(seconds * 60));
+    }
+    float cameraSize() const {
+        auto cam = eng::Camera::main();
+        return cam ? cam->orthographicSize : -1;
+    }
+    // The sprite a player sees on an object: its UI image's, else its sprite renderer's.
+    std::string spriteOf(const std::string& name) const {
+        eng::ObjectRef o = driver_.find(name);
+        if (o.empty()) return "";
+        if (auto img = o->get<eng::Image>()) return img->getSprite().path;
+        if (auto spr = o->get<eng::SpriteRenderer>()) return spr->sprite.path;
+        return "";
+    }
+    eng::Color tint(const std::string& name) const {
+        eng::ObjectRef o = driver_.find(name);
+        if (o.empty()) return {0, 0, 0, -1};
+        if (auto spr = o->get<eng::SpriteRenderer>()) return spr->color;
+        if (auto img = o->get<eng::Image>()) return img->color;
+        return {0, 0, 0, -1};
+    }
+    // Live objects with this name (spawned copies carry their template's name).
+    int countNamed(const std::string& name) const {
+        int n = 0;
+        for (eng::ObjectRef o : engine_.allObjects()) n += (o->name == name && !o->destroyPending);
+        return n;
+    }
+    // Shown slots of the tray, by index.
+    std::vector<int> shownSlots() const {
+        std::vector<int> out;
+        eng::ObjectRef tray = driver_.find("Tray");
+        if (tray.empty()) return out;
+        for (int i = 0; i < tray->childCount(); ++i)
+            if (tray->child(i)->activeSelf()) out.push_back(i);
+        return out;
+    }
+    eng::ObjectRef slot(int index) const {
+        eng::ObjectRef tray = driver_.find("Tray");
+        return tray.empty() ? eng::ObjectRef{} : tray->child(index);
+    }
+    // Presses a tool at its centre, drags it to `to` over `seconds`, holds it there, releases.
+    void dragToolTo(eng::ObjectRef tool, eng::Vec2 to, float seconds = 0.5f, float holdSeconds = 0.3f) {
+        eng::Vec3 p = tool->position();
+        driver_.press({p.x, p.y});
+        driver_.dragTo(to, seconds);
+        if (holdSeconds > 0) driver_.hold(holdSeconds);
+        driver_.release();
+    }
+
 private:
     static void prepare() {
         resetClassWideState();
+        resetTreatmentState();
         useGameAssets();
     }
 
     eng::Engine engine_;
     app::Driver driver_;
 };
+
+// The first seed (from 1 up) whose first pick is the patient 1..4; 0 when none up to 200.
+inline uint32_t seedForPick(int pick) {
+    static std::map<int, uint32_t> seeds;
+    if (seeds.empty())
+        for (uint32_t s = 1; s < 200 && seeds.size() < 4; ++s) {
+            Game g(s);
+            seeds.emplace(g.lastPick(), s);
+        }
+    auto it = seeds.find(pick);
+    return it == seeds.end() ? 0 : it->second;
+}
 
 }  // namespace playthrough
