@@ -231,6 +231,12 @@ TEST(Physics, OnlyPairsWithAMoverOnDifferentBodies) {
              w.make("b", {0.5f, 0}, false)->setActive(false);
          },
          {}},
+        {"a template",
+         [](World& w) {
+             w.make("a", {0, 0}, true);
+             w.make("b", {0.5f, 0}, false)->isTemplate = true;
+         },
+         {}},
         {"masked out on one side",
          [](World& w) {
              w.make("a", {0, 0}, true)->get<Collider>()->category = 2;
