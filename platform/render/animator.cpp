@@ -256,7 +256,7 @@ void Animator::onCreate() {
         base_ = o->localPosition;
         baseSet_ = true;
     }
-    apply();
+    if (enabled) apply();  // a disabled animator writes nothing until enabled
 }
 
 void Animator::play(const std::string& state) {
