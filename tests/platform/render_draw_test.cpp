@@ -11,6 +11,7 @@
 
 #include "platform/frontend.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_canvas.h"
 
 namespace {
 
@@ -290,6 +291,45 @@ TEST_F(DrawFixture, HeadlessScreenshotOfASmallSceneShowsItsArt) {
     EXPECT_TRUE(near(px.at(150, 25), 51, 102, 153)) << "the empty half of the bar";
     std::error_code ec;
     fs::remove_all(out, ec);
+}
+
+TEST(SdlCanvasCache, ArtIsRasterisedAgainOnlyWhenDrawnClearlyLarger) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    {
+        SdlCanvas canvas(r);
+        EXPECT_EQ(canvas.width(), 400);
+        EXPECT_EQ(canvas.height(), 300);
+        struct Step {
+            float size;
+            size_t textures;
+            const char* why;
+        } steps[] = {
+            {100, 1, "first use"},
+            {101, 1, "same size step"},
+            {80, 1, "smaller: the larger raster is scaled down"},
+            {180, 2, "clearly larger: rasterised again"},
+            {60, 3, "far smaller: its own raster"},
+            {100, 3, "back to an earlier size"},
+        };
+        for (auto& s : steps) {
+            canvas.beginFrame();
+            canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, s.size, s.size, 30, Color{});
+            EXPECT_EQ(canvas.cachedTextures(), s.textures) << s.why;
+        }
+        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 100, 100, 0, Color{1, 1, 1, 0});
+        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 1000, 1000, 0, Color{1, 1, 1, -1});
+        EXPECT_EQ(canvas.cachedTextures(), 3u) << "invisible sprites are not rasterised";
+        for (float d : {1.f, 8.f, 9.f, 100.f, 1000.f, 5000.f}) {
+            int q = SdlCanvas::quantise(d);
+            EXPECT_GE(float(q), std::min(d, 4096.f)) << d;
+            EXPECT_LE(float(q), std::max(8.f, d * 1.19f + 1)) << d;
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace
