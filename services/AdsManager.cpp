@@ -4,6 +4,14 @@ eng::Ref<AdsManager> AdsManager::Instance;
 bool AdsManager::isLoaded = false;
 
 ENG_REGISTER(AdsManager) {
+    // The wrappers' identifiers and position are stored with the scene.
+    t.field("_BannerAd._BannerID", +[](AdsManager& m) -> std::string& { return m._BannerAd._BannerID; });
+    t.field("_BannerAd._AdPosition", +[](AdsManager& m) -> eng::ads::AdPosition& { return m._BannerAd._AdPosition; });
+    t.field("_BannerAd.AppID", +[](AdsManager& m) -> std::string& { return m._BannerAd.AppID; });
+    t.field("_InterstitialAd._InterstitialID",
+            +[](AdsManager& m) -> std::string& { return m._InterstitialAd._InterstitialID; });
+    t.field("_InterstitialAd.AppID", +[](AdsManager& m) -> std::string& { return m._InterstitialAd.AppID; });
+    t.field("_RewardAd._VideoAdID", +[](AdsManager& m) -> std::string& { return m._RewardAd._VideoAdID; });
     t.op("ShowVideoAd", &AdsManager::ShowVideoAd);
     t.op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd);
     t.op("LEVEL_COMPLETION_AD", &AdsManager::LEVEL_COMPLETION_AD);

@@ -410,6 +410,7 @@ const Sprite kCardArt{"art/ads/card.svg"};
 const Sprite kRewardCardArt{"art/ads/reward-card.svg"};
 const Sprite kCloseArt{"art/ads/close.svg"};
 const Sprite kPipArt{"art/ads/pip.svg"};
+const Sprite kBadgeArt{"art/ads/badge.svg"};
 const Sprite kStarArt{"art/ads/star.svg"};
 const Color kFrame{1.0f, 0.55f, 0.1f, 1};   // bright orange: the mark of every ad
 const Color kPaper{1.0f, 0.97f, 0.88f, 1};
@@ -437,8 +438,14 @@ void Sdk::draw(Canvas& canvas) {
     canvas.fillRect(0, 0, static_cast<float>(W), static_cast<float>(H), Color{0.1f, 0.08f, 0.15f, 0.7f});
     Rect card = cardRect(W, H);
     frame(canvas, card, H * 0.012f, kPaper);
+    // The picture keeps its shape on any screen: the largest 8:5 box inside the card.
     const Sprite& art = r->kind == Kind::rewarded ? kRewardCardArt : kCardArt;
-    canvas.drawSprite(art, card.x + card.w / 2, card.y + card.h / 2, card.w, card.h, 0, Color{});
+    float pad = H * 0.05f;
+    float aw = card.w - 2 * pad, ah = card.h - 2 * pad;
+    if (aw / ah > 1.6f) aw = ah * 1.6f; else ah = aw / 1.6f;
+    canvas.drawSprite(art, card.x + card.w / 2, card.y + card.h / 2, aw, ah, 0, Color{});
+    float bh = H * 0.09f;  // the "AD" badge in the card's top-left corner
+    canvas.drawSprite(kBadgeArt, card.x + pad * 0.4f + bh, card.y + card.h - pad * 0.4f - bh / 2, bh * 2, bh, 0, Color{});
 
     if (r->kind == Kind::interstitial) {
         if (shown >= kCloseButtonDelay) {

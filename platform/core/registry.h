@@ -116,6 +116,26 @@ public:
         return *this;
     }
 
+    // A public field that sits inside a member object ("_BannerAd._BannerID"), reached through
+    // an accessor: pass a captureless lambda, `+[](T& c) -> F& { return c.member.field; }`.
+    template <class F>
+    TypeBuilder& field(const char* name, F& (*access)(T&)) {
+        static_assert(!IsRef<F>::value, "component references are plain members");
+        FieldInfo fi;
+        fi.name = name;
+        if constexpr (std::is_enum_v<F>) {
+            fi.kind = FieldKind::Int;
+            fi.set = [access](Component& c, const FieldValue& v) {
+                access(static_cast<T&>(c)) = static_cast<F>(std::get<int>(v));
+            };
+        } else {
+            fi.kind = FieldTraits<F>::kind;
+            fi.set = [access](Component& c, const FieldValue& v) { access(static_cast<T&>(c)) = std::get<F>(v); };
+        }
+        info_.fields.push_back(std::move(fi));
+        return *this;
+    }
+
     // A named operation, for the scheduler and for buttons.
     TypeBuilder& op(const char* name, void (T::*fn)()) {
         info_.ops[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
