@@ -86,7 +86,15 @@ struct Sdk::Network {
     void hold(Record& r) {
         if (auto s = r.self.lock()) held[&r] = s;
     }
-    void release(Record& r) { held.erase(&r); }
+    // Let go of an ad; it dies (if nobody else holds it) at the end of the next tick, never
+    // inside one of its own calls.
+    void release(Record& r) {
+        auto it = held.find(&r);
+        if (it == held.end()) return;
+        dropped.push_back(std::move(it->second));
+        held.erase(it);
+    }
+    std::vector<std::shared_ptr<void>> dropped;
 
     // Queues one event of the ad object behind `r`; the object is kept alive until delivered.
     template <class Obj, class Args>
@@ -305,8 +313,13 @@ Sdk::Sdk(Engine& engine, Mode mode, bool window) : net_(std::make_shared<Network
 
 Sdk::~Sdk() {
     net_->engine = nullptr;
+    // Ads dying here call back into the network: empty it first.
+    auto queue = std::move(net_->queue);
+    auto held = std::move(net_->held);
+    auto dropped = std::move(net_->dropped);
     net_->queue.clear();
     net_->held.clear();
+    net_->dropped.clear();
 }
 
 Mode Sdk::mode() const { return net_->mode; }
@@ -391,6 +404,9 @@ void Sdk::tick(double now) {
             diagnostic(std::string("ads: an ad event handler failed: ") + e.what());
         }
     }
+    due.clear();
+    auto dropped = std::move(n.dropped);
+    n.dropped.clear();
 }
 
 bool Sdk::pointer(int phase, Vec2 screen) {
