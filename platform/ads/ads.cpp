@@ -482,14 +482,16 @@ void Sdk::draw(Canvas& canvas) {
     int left = static_cast<int>(std::ceil((countdown - shown) / countdown * pips));
     float d = H * 0.06f, gap = d * 0.5f;
     float total = pips * d + (pips - 1) * gap;
-    float x0 = card.x + (card.w - total) / 2 + d / 2, y = card.y + H * 0.09f;
+    // Along the bottom of the picture, clear of the card's edge on any screen shape.
+    float artBottom = card.y + (card.h - ah) / 2;
+    float x0 = card.x + (card.w - total) / 2 + d / 2, y = artBottom + ah * 0.12f;
     for (int i = 0; i < pips; ++i) {
         Color tint = i < left ? Color{} : Color{1, 1, 1, 0.25f};
         canvas.drawSprite(kPipArt, x0 + i * (d + gap), y, d, d, 0, tint);
     }
     float frac = static_cast<float>(std::clamp(shown / countdown, 0.0, 1.0));
     float barW = total, barH = H * 0.012f;
-    float bx = card.x + (card.w - barW) / 2, by = y - d * 0.5f - barH * 2;
+    float bx = card.x + (card.w - barW) / 2, by = y - d * 0.5f - barH * 2.5f;
     canvas.fillRect(bx, by, barW, barH, Color{0.85f, 0.8f, 0.7f, 1});
     canvas.fillRect(bx, by, barW * frac, barH, kFrame);
 }
