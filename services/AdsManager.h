@@ -1,6 +1,11 @@
 #pragma once
 // The advertising manager: one per run, kept across scene loads. It preloads a rewarded video
 // and an interstitial, requests a banner at start-up, and picks the completion ad.
+//
+// Design choice: a manager created while a live one is registered in Instance (the hall scene
+// brings one on every visit) removes its own object at creation and loads nothing, as the sound
+// bank does. So a long session holds one manager, one banner and one ad of each full-screen kind,
+// instead of a new banner and two more full-screen ads per visit.
 #include "platform/platform.h"
 #include "services/ADs.h"
 

@@ -80,7 +80,9 @@ struct Sdk::Network {
     std::vector<JournalEntry> journal;
 
     double now() const { return engine ? engine->unscaledTime() : 0; }
+    static constexpr size_t kJournalLimit = 10000;  // a long session keeps only its start
     void log(const Record& r, const char* what) {
+        if (journal.size() >= kJournalLimit) return;
         journal.push_back({now(), r.kind, r.unit, what, engine ? engine->timeScale() : 1.0f});
     }
     void hold(Record& r) {

@@ -185,7 +185,7 @@ Rect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHei
 Rect cardRect(int screenWidth, int screenHeight);         // the full-screen ad's card
 Rect closeButtonRect(int screenWidth, int screenHeight);  // what a press must hit to close
 
-// One line of the SDK's record of calls, for checks of the order of steps.
+// One line of the SDK's record of calls, for checks of the order of steps (the first 10000).
 struct JournalEntry {
     double time;        // unscaled
     Kind kind;
