@@ -66,7 +66,7 @@ TEST_P(StagePlaythrough, ZoomTrayDragCompletionAndBackToTheHall) {
     eng::Vec3 pt = tool->position();
     d.press({pt.x + 0.2f, pt.y - 0.15f});
     EXPECT_NEAR(tool->position().x, pt.x + 0.2f, 0.02f) << "centred under the finger";
-    d.dragTo({mouth.x, mouth.y}, 0.6f);
+    game.dragAlong({{mouth.x - 1.2f, mouth.y - 0.6f}, {mouth.x, mouth.y}});
     EXPECT_NEAR(tool->position().x, mouth.x, 0.02f);
     EXPECT_NEAR(tool->position().y, mouth.y, 0.02f);
     d.hold(0.3f);
@@ -78,7 +78,7 @@ TEST_P(StagePlaythrough, ZoomTrayDragCompletionAndBackToTheHall) {
     ZoomInScript::zoomOut = true;
     d.frames(1);
     EXPECT_FALSE(d.active("Mouth"));
-    ASSERT_TRUE(d.runUntil([&] { return game.cameraSize() >= 5; }, 10 * 60));
+    ASSERT_TRUE(game.runFor([&] { return game.cameraSize() >= 5; }, 10));
     d.frames(1);
     EXPECT_EQ(d.soundsStarted("_Clapping"), clapsBefore + 1);
     int bursts = 0;

@@ -9,6 +9,7 @@
 // Class-wide fields outlive an engine, so every Game first puts them back to program-start
 // values: each test starts as a fresh run would.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -209,6 +210,21 @@ public:
     eng::ObjectRef slot(int index) const {
         eng::ObjectRef tray = driver_.find("Tray");
         return tray.empty() ? eng::ObjectRef{} : tray->child(index);
+    }
+    // Drags the held pointer through the points in turn, `secondsPerLeg` for each leg.
+    void dragAlong(const std::vector<eng::Vec2>& path, float secondsPerLeg = 0.3f) {
+        for (eng::Vec2 p : path) driver_.dragTo(p, secondsPerLeg);
+    }
+    // Runs until `done` holds or `seconds` of game time have passed; false at the limit. Frames
+    // while the time scale is 0 (an open interstitial) count against a frame cap instead.
+    bool runFor(const std::function<bool()>& done, float seconds) {
+        double end = engine_.gameTime() + seconds;
+        int cap = static_cast<int>(seconds * 60) + 60 * 30;
+        while (!done()) {
+            if (engine_.gameTime() >= end || cap-- <= 0) return false;
+            driver_.frames(1);
+        }
+        return true;
     }
     // Presses a tool at its centre, drags it to `to` over `seconds`, holds it there, releases.
     void dragToolTo(eng::ObjectRef tool, eng::Vec2 to, float seconds = 0.5f, float holdSeconds = 0.3f) {
