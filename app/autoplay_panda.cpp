@@ -1,10 +1,11 @@
-// The panda's treatment, played by pointer input alone: each tool is pressed in its tray slot,
-// dragged onto its targets and held there until they are done, as a child would.
+#include "app/autoplay_panda.h"
+
 #include <initializer_list>
+#include <utility>
 
 #include "app/autoplay.h"
 
-namespace app {
+namespace app::panda {
 namespace {
 
 constexpr int kSecond = 60;  // frames
@@ -14,15 +15,8 @@ eng::Vec2 at(Driver& d, const char* name) {
     return {p.x, p.y};
 }
 
-// Waits until `name` is shown in the tray and the tray has finished sliding in.
-bool waitForTool(Driver& d, const char* name) {
-    if (!d.runUntil([&] { return d.active(name); }, 20 * kSecond)) return false;
-    d.wait(0.8f);
-    return true;
-}
-
-// Holds the tool on each target until `gone` names an object that has disappeared (the target
-// itself, or the part of it the tool clears), dragging from one target to the next.
+// Presses the tool in its slot and holds it on each target until `gone` (the target itself, or
+// the part of it the tool clears) has disappeared, dragging from one target to the next.
 void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets) {
     d.press(at(d, tool));
     for (auto [target, gone] : targets) {
@@ -33,43 +27,71 @@ void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const c
     d.release();
 }
 
-void pandaScript(Driver& d) {
-    if (!waitForTool(d, "cavityRemover")) return;
-    workOn(d, "cavityRemover", {{"blackCavity1", "blackCavity1"}, {"blackCavity2", "blackCavity2"}});
-    workOn(d, "laser", {{"laserSpot1", "laserSpot1"}, {"laserSpot2", "laserSpot2"}});
-    workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaque2", "plaque2"}});
+}  // namespace
 
-    // The tray goes away and comes back with the germ detector and the spray.
-    if (!waitForTool(d, "germDetector")) return;
+bool waitForTool(Driver& d, const char* tool) {
+    if (!d.runUntil([&] { return d.active(tool); }, 20 * kSecond)) return false;
+    d.wait(0.8f);
+    return true;
+}
+
+void drillCavities(Driver& d) {
+    workOn(d, "cavityRemover", {{"blackCavity1", "blackCavity1"}, {"blackCavity2", "blackCavity2"}});
+}
+
+void laserSpots(Driver& d) { workOn(d, "laser", {{"laserSpot1", "laserSpot1"}, {"laserSpot2", "laserSpot2"}}); }
+
+void brushPlaque(Driver& d) { workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaque2", "plaque2"}}); }
+
+void findGerms(Driver& d) {
     d.press(at(d, "germDetector"));
     d.dragTo(at(d, "germArea"), 0.6f);  // the germs show up
     d.hold(0.5f);
     d.dragTo(at(d, "germOne"), 0.4f);   // and wriggle while it lies on them
     d.hold(1.0f);
     d.release();
+}
 
-    if (!waitForTool(d, "germSpray")) return;
+void sprayGerms(Driver& d) {
     d.press(at(d, "germSpray"));
     eng::Vec2 a = at(d, "germOne"), b = at(d, "germTwo");
     d.dragTo({(a.x + b.x) / 2, (a.y + b.y) / 2}, 0.6f);
     d.runUntil([&] { return !d.active("germOne"); }, 10 * kSecond);
     d.hold(0.3f);
     d.release();
+}
 
-    // Then the tube and the fan.
-    if (!waitForTool(d, "tube")) return;
+void pasteSpots(Driver& d) {
     d.press(at(d, "tube"));
     for (const char* spot : {"pasteSpot2", "pasteSpot1"}) {
         d.dragTo(at(d, spot), 0.6f);
         d.hold(0.4f);
     }
     d.release();
-    d.wait(0.3f);
+}
+
+void dryPaste(Driver& d) {
     workOn(d, "fan", {{"pasteSpot1", "pasteSpot1Spot"}, {"pasteSpot2", "pasteSpot2Spot"}});
+}
+
+void play(Driver& d) {
+    if (!waitForTool(d, "cavityRemover")) return;
+    drillCavities(d);
+    laserSpots(d);
+    brushPlaque(d);
+    // The tray goes away and comes back with the germ detector and the spray...
+    if (!waitForTool(d, "germDetector")) return;
+    findGerms(d);
+    sprayGerms(d);
+    // ...then with the tube and the fan.
+    if (!waitForTool(d, "tube")) return;
+    pasteSpots(d);
+    dryPaste(d);
     // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
 }
 
-const AutoplayScript registration(3, pandaScript);
+namespace {
+const AutoplayScript registration(3, play);
+}
 
-}  // namespace
-}  // namespace app
+}  // namespace app::panda
