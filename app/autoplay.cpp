@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "platform/ads/ads.h"
+
 namespace app {
 
 namespace {
@@ -21,10 +23,25 @@ void hallScript(Driver& d) {
 
 void backButtonScript(Driver& d) {
     int loads = d.engine().loadsDone();
-    d.wait(3.0f);
+    // Let the zoom-in end and the stage show itself for a moment first.
+    d.runUntil([&] { return d.active("Tray") || d.engine().loadsDone() != loads; }, 15 * 60);
+    d.wait(2.0f);
     if (d.engine().loadsDone() != loads) return;
     d.tapButton("BackButton");
 }
+
+namespace {
+// A full-screen ad that waits for the player (in the window) is closed as a player would:
+// once its close button has appeared, a tap on it. Rewarded ads close by themselves.
+bool closeWaitingAd(Driver& d) {
+    eng::ads::Sdk* sdk = eng::ads::current();
+    if (!sdk || !sdk->window() || sdk->showingKind() != eng::ads::Kind::interstitial) return false;
+    d.wait(2.0f);
+    eng::ads::Rect r = eng::ads::closeButtonRect(d.engine().screenWidth(), d.engine().screenHeight());
+    d.tapScreen({r.x + r.w / 2, r.y + r.h / 2});
+    return true;
+}
+}  // namespace
 
 std::map<int, SceneScript>& autoplayScripts() {
     static std::map<int, SceneScript> table = {
@@ -44,7 +61,8 @@ void runAutoplay(Driver& d) {
         int loads = e.loadsDone();
         auto& table = autoplayScripts();
         if (auto it = table.find(e.sceneIndex()); it != table.end()) it->second(d);
-        d.runUntil([&] { return e.loadsDone() != loads; }, 60 * 60);
+        for (int frames = 0; e.loadsDone() == loads && frames < 60 * 60; ++frames)
+            if (!closeWaitingAd(d)) d.frames(1);
     }
 }
 

@@ -169,23 +169,25 @@ TEST(WaitingHall, CameraDriftsLeftThenPansRightWithinItsBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SmallHall h(5);
-        eng::Object& cam = h.obj("cam");
-        if (!std::isnan(c.startX)) cam.setPosition({c.startX, 0, 0});
-        float before = cam.position().x;
+        // The walk must not end the hall while the camera is watched: no scene load here.
+        h.obj("end").setActive(false);
+        eng::ObjectRef cam = h.obj("cam").ref();
+        if (!std::isnan(c.startX)) cam->setPosition({c.startX, 0, 0});
+        float before = cam->position().x;
         if (c.tapAfter >= 0) {
             h.d().wait(c.tapAfter);
-            float drifting = cam.position().x;
+            float drifting = cam->position().x;
             EXPECT_LE(drifting, before);
             h.tapSeated();
             ASSERT_TRUE(MainCamera_Script::click);
         }
         h.d().wait(12);
-        float rest = cam.position().x;
+        float rest = cam->position().x;
         EXPECT_GE(rest, c.lo);
         EXPECT_LE(rest, c.hi);
         h.d().wait(1);
-        EXPECT_EQ(cam.position().x, rest) << "the camera stays at rest";
-        EXPECT_EQ(cam.position().y, 0.0f);
+        EXPECT_EQ(cam->position().x, rest) << "the camera stays at rest";
+        EXPECT_EQ(cam->position().y, 0.0f);
     }
 }
 
