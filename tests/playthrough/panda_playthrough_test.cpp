@@ -133,3 +133,32 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panda treatment after an earlier one has left the status at the fan (the status outlives
+// the scene): whenever the indicator can be seen, from the load of the room until the drill
+// has done its first cavity, it shows the cavity remover, never the earlier visit's tool.
+TEST(PandaPlaythrough, ARepeatVisitShowsTheCavityRemoverFromTheStart) {
+    uint32_t seed = playthrough::seedForPick(3);
+    ASSERT_NE(seed, 0u);
+    Game game(seed);
+    app::Driver& d = game.driver();
+    toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Fan;
+    ASSERT_TRUE(game.enterTreatment());
+    std::vector<std::string> seen;
+    auto look = [&] {
+        eng::ObjectRef ind = d.find("ToolIndicator");
+        if (!ind.empty() && ind->activeInHierarchy() &&
+            (seen.empty() || seen.back() != game.spriteOf("ToolIndicator")))
+            seen.push_back(game.spriteOf("ToolIndicator"));
+        return false;
+    };
+    look();
+    d.runUntil([&] { return look() || (d.active("cavityRemover") && d.active("Mouth")); }, 10 * 60);
+    d.frames(1);
+    look();
+    EXPECT_EQ(seen, (std::vector<std::string>{tool("cavity_remover")}));
+}
+
+}  // namespace
