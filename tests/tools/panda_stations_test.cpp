@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/ZoomInScript.h"
 #include "services/AudioManager.h"
@@ -218,6 +219,83 @@ TEST_F(Panda, ABurstStillHeldKeepsASecondFadedTargetInPlace) {
     EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Laser);
 }
 
+// As for the drill above: both targets under one wide tool reach alpha 0 in the same step and
+// only one goes while the burst is held. The laser takes the second once the hidden target's
+// contact end has cleared the holder; the brush's bubbles go with that contact end too, so its
+// second plaque waits, invisible, for a new contact.
+struct GuardCase {
+    const char* tool;
+    const char* first;
+    const char* second;
+    bool secondNeedsNewContact;
+};
+
+TEST_F(Panda, ABurstHeldKeepsASecondFadedTargetUntilTheHolderIsCleared) {
+    PandaBrush::isActive = true;
+    const GuardCase cases[] = {
+        {"laser", "spot1", "spot2", false}, {"brush", "dirt1", "dirt2", true}};
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.tool);
+        eng::Vec3 a = w.find(c.first)->position(), b = w.find(c.second)->position();
+        w.find(c.tool)->get<eng::Collider>()->size = {8, 1};
+        w.find(c.tool)->setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+        double start = w.engine.gameTime();
+        while (shown(c.first) && shown(c.second) && w.engine.gameTime() - start < 8) w.frames();
+        ASSERT_NE(shown(c.first), shown(c.second));
+        const char* left = shown(c.first) ? c.first : c.second;
+        EXPECT_LE(alpha(left), 0.0f);
+        EXPECT_FLOAT_EQ(bar(), 0.5f);
+        w.frames(3);
+        EXPECT_EQ(shown(left), c.secondNeedsNewContact);
+        if (c.secondNeedsNewContact) {
+            lift(c.tool);
+            w.frames(2);
+            put(c.tool, left);
+            w.frames(2);
+            EXPECT_FALSE(shown(left));
+        }
+        EXPECT_EQ(bar(), 0.0f);  // the second removal completed the step
+        lift(c.tool);
+        w.frames(2);
+    }
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::GermDetector);
+}
+
+// A target of a tag the station does not work on: nothing fades, nothing goes, no bar, no chime,
+// no trace line; only the drill sounds on whatever it touches.
+struct ForeignCase {
+    const char* tool;
+    const char* target;
+    const char* sound;  // the one sound the contact starts, or nullptr
+};
+
+TEST_F(Panda, ATargetOfAnotherTagChangesNothing) {
+    PandaBrush::isActive = true;
+    w.find("germOne")->setActive(true);
+    const ForeignCase cases[] = {
+        {"drill", "spot1", "sCavity"}, {"laser", "cav1", nullptr},    {"brush", "cav1", nullptr},
+        {"detector", "dirt1", nullptr}, {"spray", "spot1", nullptr}, {"tube", "dirt1", nullptr},
+    };
+    for (const ForeignCase& c : cases) {
+        SCOPED_TRACE(c.tool);
+        size_t sounds = w.engine.soundEvents().size(), lines = w.engine.traceLines().size();
+        holdUntil(c.tool, c.target, [] { return false; }, 2.5);
+        EXPECT_TRUE(shown(c.target));
+        EXPECT_EQ(alpha(c.target), 1.0f);
+        EXPECT_EQ(bar(), 0.0f);
+        EXPECT_EQ(w.engine.traceLines().size(), lines);
+        std::vector<std::string> started;
+        for (size_t i = sounds; i < w.engine.soundEvents().size(); ++i)
+            if (w.engine.soundEvents()[i].play) started.push_back(w.engine.soundEvents()[i].source);
+        EXPECT_EQ(started, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+        EXPECT_FALSE(shown("mist") || shown("drillSpark"));
+        lift(c.tool);
+        w.frames(2);
+    }
+    EXPECT_EQ(alpha("germOne"), 1.0f);
+    EXPECT_EQ(toolImagePanda::_ToolStatus, Status::CavityRemover);
+}
+
 TEST_F(Panda, LaserHandsOverToTheBrushWithoutMovingTheTray) {
     holdUntil("laser", "spot1", [&] { return !shown("spot1"); });
     lift("laser");
@@ -331,6 +409,47 @@ TEST_F(Panda, TubePastesEachSpotOnceThenHandsOverToTheFan) {
     EXPECT_TRUE(Fan::isActive);
     EXPECT_FALSE(Tube::isActive);
     EXPECT_EQ(toolImagePanda::_ToolStatus, Status::Fan);
+    EXPECT_EQ(plays("sChime"), 2);
+}
+
+TEST_F(Panda, TubeIgnoresASecondSpotWhileItsBurstIsHeld) {
+    // Both spots under one wide tube begin in the same step: one is pasted, the other ignored,
+    // and it stays unpasted for the rest of that contact.
+    w.find("tube")->get<eng::Collider>()->size = {8, 1};
+    w.find("tube")->setPosition({0, -3, 0});
+    w.frames(10);
+    EXPECT_NE(shown("paste1Paste"), shown("paste2Paste"));
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    EXPECT_FALSE(Fan::isActive);
+    // A new contact pastes the other one.
+    lift("tube");
+    w.frames(2);
+    w.find("tube")->setPosition({0, -3, 0});
+    w.frames(2);
+    EXPECT_TRUE(shown("paste1Paste") && shown("paste2Paste"));
+    EXPECT_TRUE(Fan::isActive);
+}
+
+TEST_F(Panda, FanCountsTheSameDriedSpotAgainAtANewContact) {
+    // A dried spot keeps its collider and its alpha at or below 0: touched again it is counted
+    // again at once, so one spot twice completes the fan. Leaving early keeps the whirr going.
+    Fan::isActive = true;
+    put("fan", "paste1");
+    w.run(1);
+    lift("fan");
+    w.frames(2);
+    EXPECT_FALSE(w.find("fanRoll")->get<eng::Animator>()->isEnabled());
+    int drillStops = 0;
+    for (auto& e : w.engine.soundEvents()) drillStops += (e.source == "sDrill" && !e.play);
+    EXPECT_EQ(drillStops, 0);
+    holdUntil("fan", "paste1", [&] { return !shown("paste1Spot"); });
+    EXPECT_FLOAT_EQ(bar(), 0.5f);
+    lift("fan");
+    w.frames(2);
+    put("fan", "paste1");
+    w.frames(2);
+    EXPECT_FALSE(Fan::isActive);
+    EXPECT_FALSE(shown("mouth"));
     EXPECT_EQ(plays("sChime"), 2);
 }
 

@@ -10,8 +10,21 @@ public:
     eng::Ref<eng::ParticleSystem> bubbles;
     eng::Ref<eng::ParticleSystem> Stars;
     eng::Ref<eng::Image> sliderBar;
+
+private:
+    eng::ObjectRef starsparticleHolder;
+    eng::ObjectRef particleholder;  // the bubbles of the current contact
+    eng::Vec3 org_position;
+
+public:
     bool done = false;
     static bool isActive;
+
+private:
+    eng::Ref<eng::Collider> toolCollider;
+    int count = 0;
+
+public:
     static eng::Ref<PandaBrush> Instance;
 
     void onCreate() override;
@@ -22,11 +35,4 @@ public:
     void RemovePlaque(eng::ObjectRef plaque);
     void backTray();
     void SetNewTool();
-
-private:
-    eng::ObjectRef starsparticleHolder;
-    eng::ObjectRef particleholder;  // the bubbles of the current contact
-    eng::Vec3 org_position;
-    eng::Ref<eng::Collider> toolCollider;
-    int count = 0;
 };
