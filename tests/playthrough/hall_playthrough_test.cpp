@@ -89,6 +89,37 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     EXPECT_FALSE(MainCamera_Script::click) << "the new hall starts seated";
 }
 
+// The camera drifts 14 units whatever the screen's shape; on the narrowest tablets and the
+// widest phones the seated patient has to stay whole on screen all the way to the camera's rest,
+// and a tap on it there is accepted.
+TEST(HallLayout, SeatedPatientStaysInViewThroughTheDriftOnEveryLandscapeShape) {
+    struct Shape { const char* what; int w, h; };
+    const Shape shapes[] = {
+        {"5:4", 1280, 1024}, {"4:3 tablet", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9 phone", 2340, 1080}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        Game game(1);
+        app::Driver& d = game.driver();
+        game.engine().setScreenSize(s.w, s.h);
+        const int pick = game.lastPick();
+        eng::ObjectRef seat = d.find(seatedName(pick));
+        eng::Vec2 half = seat->get<eng::SpriteRenderer>()->size * 0.5f;
+        auto onScreen = [&](eng::Vec2 world) {
+            eng::Vec2 p = d.toScreen(world);
+            return p.x >= 0 && p.x <= s.w && p.y >= 0 && p.y <= s.h;
+        };
+        for (float t = 0; t <= 8.0f; t += 0.5f) {
+            if (t > 0) d.wait(0.5f);
+            eng::Vec3 c = seat->position();
+            EXPECT_TRUE(onScreen({c.x - half.x, c.y - half.y}) && onScreen({c.x + half.x, c.y + half.y}))
+                << "patient cut off at " << t << " s, camera at x " << d.position("Main Camera").x;
+        }
+        eng::Vec3 c = seat->position();
+        d.tapScreen(d.toScreen({c.x, c.y}));
+        EXPECT_TRUE(d.active(walkingName(pick)));
+    }
+}
+
 std::string patientName(const ::testing::TestParamInfo<int>& info) {
     static const char* const n[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
     return n[info.param];
