@@ -191,6 +191,7 @@ TEST(ZoomOut, HidesTheMouthAtOnceAndCompletesExactlyOnce) {
 
     // Later frames only hide the mouth again.
     while (s.engine.loadsDone() == loadsBefore && s.engine.gameTime() - completedAt < 5) {
+        s.find("Mouth")->setActive(true);
         s.frame();
         if (s.engine.loadsDone() != loadsBefore) break;
         EXPECT_FALSE(s.shown("Mouth"));

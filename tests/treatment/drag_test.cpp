@@ -99,6 +99,7 @@ TEST(DragScript, MirrorIsShownOnlyWhileHeldAndAnEmptyMirrorIsFine) {
     EXPECT_FALSE(mirror->activeSelf());
 
     // No mirror set, or the mirror gone: drags and springs back, no fault written.
+    const size_t faultsBefore = w.engine.diagnosticLines().size();
     for (const char* name : {"spoon", "laser"}) {
         eng::ObjectRef tool = w.find(name);
         eng::Vec3 start = tool->position();
@@ -115,6 +116,8 @@ TEST(DragScript, MirrorIsShownOnlyWhileHeldAndAnEmptyMirrorIsFine) {
     w.dragTo({0.5f, 0.5f, 0}, 5);
     w.release();
     EXPECT_EQ(brush->position(), start);
+    const auto& lines = w.engine.diagnosticLines();
+    for (size_t i = faultsBefore; i < lines.size(); ++i) ADD_FAILURE() << "fault written: " << lines[i];
 }
 
 }  // namespace
