@@ -34,6 +34,15 @@ const std::map<int, uint32_t>& seedForPick() {
     return seeds;
 }
 
+bool patientFlag(int pick) {
+    switch (pick) {
+        case 1: return WaitingHallScript::crocodile;
+        case 2: return WaitingHallScript::lion;
+        case 3: return WaitingHallScript::panda;
+        default: return WaitingHallScript::dog;
+    }
+}
+
 class HallPlaythrough : public ::testing::TestWithParam<int> {};
 
 TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
@@ -49,6 +58,9 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     d.wait(1.0f);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(d.active(seatedName(k)), k == pick) << seatedName(k);
     EXPECT_LT(d.position("Main Camera").x, 0.0f);
+
+    const eng::Ref<GameManager> firstRegistry = GameManager::Instance;
+    ASSERT_FALSE(firstRegistry.empty());
 
     game.tapSeatedPatient();
     EXPECT_FALSE(d.active(seatedName(pick)));
@@ -87,6 +99,12 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     for (eng::ObjectRef o : game.engine().allObjects()) banks += (o->name == "AudioManager");
     EXPECT_EQ(banks, 1);
     EXPECT_FALSE(MainCamera_Script::click) << "the new hall starts seated";
+    // The patient flags are never cleared: the first visit's stays set beside the new pick's.
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(patientFlag(k), k == pick || k == game.lastPick()) << "flag of patient " << k;
+    // The registry is not kept: the new hall's registers itself, the first went with its scene.
+    EXPECT_TRUE(firstRegistry.empty());
+    EXPECT_FALSE(GameManager::Instance.empty());
 }
 
 // The camera drifts 14 units whatever the screen's shape; on the narrowest tablets and the
@@ -118,6 +136,26 @@ TEST(HallLayout, SeatedPatientStaysInViewThroughTheDriftOnEveryLandscapeShape) {
         d.tapScreen(d.toScreen({c.x, c.y}));
         EXPECT_TRUE(d.active(walkingName(pick)));
     }
+}
+
+// Only the seated patient takes the tap: a press on the centre of any other collider of the
+// hall (door area, end of the hall, camera marker, screen end) leaves the choice open.
+TEST(HallLayout, PressesOnEveryOtherColliderLeaveTheChoiceOpen) {
+    Game game(1);
+    app::Driver& d = game.driver();
+    const std::string seated = seatedName(game.lastPick());
+    int tried = 0;
+    for (eng::ObjectRef o : game.engine().allObjects()) {
+        if (!o->activeInHierarchy() || o->name == seated || o->get<eng::Collider>().empty()) continue;
+        SCOPED_TRACE(o->name);
+        eng::Vec3 c = o->position();
+        d.tap({c.x, c.y});
+        EXPECT_FALSE(MainCamera_Script::click);
+        ++tried;
+    }
+    EXPECT_GE(tried, 4);
+    game.tapSeatedPatient();
+    EXPECT_TRUE(MainCamera_Script::click);
 }
 
 std::string patientName(const ::testing::TestParamInfo<int>& info) {
