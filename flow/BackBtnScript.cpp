@@ -2,7 +2,8 @@
 
 void BackBtnScript::onStart() {
     myButton = object()->get<eng::Button>();
-    // The handler holds a handle, not a pointer: it goes quietly if this component is gone.
+    // The handler holds a handle, not a pointer: if this component is gone, a click is a
+    // reported fault rather than a crash.
     eng::Ref<BackBtnScript> me = self<BackBtnScript>();
     myButton->addClickHandler([me] { me->LoadNewScene(); });
 }
