@@ -43,10 +43,12 @@ TEST_P(StagePlaythrough, ZoomTrayDragCompletionAndBackToTheHall) {
     ASSERT_TRUE(game.enterTreatment()) << "the walk never reached the room";
     ASSERT_EQ(game.engine().sceneIndex(), p.pick);
 
-    // From afar, nothing of the stage yet; the camera holds still for a second.
+    // From afar, nothing of the stage yet; the camera holds still for a second. The indicator
+    // comes with the table: before the first step's tool is in the tray, flags left by earlier
+    // treatments would show a tool of a later step.
     const float startSize = game.cameraSize();
     EXPECT_GT(startSize, 3);
-    for (const char* hidden : {"Tray", "table", "Mouth"}) EXPECT_FALSE(d.active(hidden)) << hidden;
+    for (const char* hidden : {"Tray", "table", "Mouth", "ToolIndicator"}) EXPECT_FALSE(d.active(hidden)) << hidden;
     d.wait(0.9f);
     EXPECT_EQ(game.cameraSize(), startSize);
 
@@ -54,6 +56,7 @@ TEST_P(StagePlaythrough, ZoomTrayDragCompletionAndBackToTheHall) {
     EXPECT_LE(game.cameraSize(), 3);
     EXPECT_TRUE(d.active("table"));
     EXPECT_TRUE(d.active("Mouth"));
+    EXPECT_TRUE(d.active("ToolIndicator"));
     ASSERT_EQ(d.find("Tray")->childCount(), p.slots);
     EXPECT_EQ(game.shownSlots(), p.shown);
     EXPECT_EQ(game.spriteOf("ToolIndicator"), p.firstTool);
