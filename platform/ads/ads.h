@@ -44,7 +44,8 @@ const char* modeName(Mode mode);
 constexpr double kLoadLatency = 1.0;        // fill and nofill
 constexpr double kSlowLoadLatency = 6.0;    // slow
 constexpr double kCloseButtonDelay = 1.5;   // the interstitial's close button appears
-constexpr double kRewardCountdown = 5.0;    // a rewarded ad counts down this long
+constexpr double kRewardCountdown = 4.0;    // a rewarded ad counts down this long; with the
+                                            // linger it is gone within 5 s, like the interstitial
 constexpr double kRewardLinger = 0.6;       // then shows its reward a moment and closes
 constexpr double kUnattendedClose = 3.0;    // no player: a full-screen ad closes by itself
 

@@ -178,6 +178,7 @@ TEST_F(SdkTest, RewardedAdCountsDownRewardsThenClosesByItself) {
         run(0.4 + ads::kRewardLinger);
         EXPECT_EQ(ear.heard, (std::vector<std::string>{"opening", "reward", "closed"}));
         EXPECT_FALSE(ads::current()->fullScreenShowing());
+        EXPECT_LT(countdown + (window ? ads::kRewardLinger : 0), 5.0) << "a child waits at most 5 s";
     }
 }
 

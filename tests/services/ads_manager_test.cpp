@@ -115,6 +115,7 @@ struct AdsManagerTest : ::testing::Test {
 TEST_F(AdsManagerTest, StartUpPreloadsRewardedThenInterstitialThenShowsABanner) {
     start(ads::Mode::fill);
     ASSERT_FALSE(AdsManager::Instance.empty());
+    EXPECT_EQ(AdsManager::Instance->_BannerAd._AdPosition, ads::AdPosition::Top);
     EXPECT_EQ(journal(), (std::vector<std::string>{"rewarded create", "rewarded load", "interstitial create",
                                                    "interstitial load", "banner create", "banner load",
                                                    "banner show"}));
@@ -185,10 +186,8 @@ TEST_F(AdsManagerTest, CompletionPrefersTheRewardedVideoThenTheInterstitialElseN
         run(0.1);
         EXPECT_EQ(sdk->showingKind(), c.shown);
         EXPECT_EQ(traced("Ad is not loaded"), 0);
-        if (!c.shown) {
-            EXPECT_EQ(loads(ads::Kind::rewarded, before) + loads(ads::Kind::interstitial, before), 0)
-                << "nothing is reloaded";
-        }
+        EXPECT_EQ(loads(ads::Kind::rewarded, before) + loads(ads::Kind::interstitial, before), 0)
+            << "the choice reloads nothing";
         if (c.shown == ads::Kind::rewarded) {
             EXPECT_TRUE(AdsManager::Instance->_InterstitialAd.IsInterstitialReady()) << "kept for later";
             EXPECT_EQ(engine().timeScale(), 1.0f) << "the rewarded video does not pause the game";
