@@ -44,6 +44,23 @@ public:
 };
 
 std::string nameOf(const Object* o) { return o ? o->name : std::string("(removed object)"); }
+
+// A diagnostic is one line: line breaks inside it (an exception's text, say) become one space.
+std::string oneLine(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos) return text;
+    std::string out;
+    bool gap = false;
+    for (char ch : text) {
+        if (ch == '\r' || ch == '\n') {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += ch;
+    }
+    return out;
+}
 constexpr double kDueSlack = 1e-7;  // float delays added to double time
 constexpr size_t kMaxKeptDiagnostics = 10000;
 }  // namespace
@@ -594,7 +611,8 @@ void trace(const std::string& line) {
     std::cout << line << std::endl;
 }
 
-void diagnostic(const std::string& line) {
+void diagnostic(const std::string& text) {
+    const std::string line = oneLine(text);
     if (Engine* e = Engine::current()) {
         auto& kept = e->diagnosticLines();
         if (kept.size() < kMaxKeptDiagnostics) kept.push_back(line);

@@ -193,7 +193,8 @@ void Engine::Impl::performLoad() {
     creationOrder.erase(std::remove_if(creationOrder.begin(), creationOrder.end(),
                                        [this](ObjectRef r) { return raw(r) == nullptr; }),
                         creationOrder.end());
-    physics->reset();
+    // Contact state stays: a pair with a removed object ends at the next step, and the end
+    // reaches the side that is still there (a kept object).
     pressed = {};
     buttonHeld = false;
 

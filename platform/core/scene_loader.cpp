@@ -52,6 +52,27 @@ const std::vector<std::string>* allowedWords(const std::string& component, const
     return nullptr;
 }
 
+// Numbers of engine components whose absurd values would stall or exhaust the game (a burst
+// of a billion particles) rather than just look wrong.
+struct Range {
+    double min, max;
+};
+const Range* allowedRange(const std::string& component, const std::string& field) {
+    static const Range particles{0, 10000};
+    if (component == "ParticleSystem" && (field == "burst" || field == "rate")) return &particles;
+    return nullptr;
+}
+
+std::string outOfRange(const Range& r, double value) {
+    auto text = [](double d) {
+        std::ostringstream s;
+        s << d;
+        return s.str();
+    };
+    if (value >= r.min && value <= r.max) return {};
+    return "expected a value from " + text(r.min) + " to " + text(r.max) + ", got " + text(value);
+}
+
 struct IdInfo {
     const json* node = nullptr;         // the object that first carries the id
     std::string path;
@@ -378,12 +399,16 @@ private:
             case FieldKind::Int: {
                 int i;
                 if (!integer(v, i, why)) return why;
+                if (auto* r = allowedRange(type, fi.name)) why = outOfRange(*r, i);
+                if (!why.empty()) return why;
                 f.value = i;
                 return {};
             }
             case FieldKind::Float: {
                 float x;
                 if (!number(v, x, why)) return why;
+                if (auto* r = allowedRange(type, fi.name)) why = outOfRange(*r, x);
+                if (!why.empty()) return why;
                 f.value = x;
                 return {};
             }

@@ -48,7 +48,8 @@ public:
     virtual Ref<Collider> pointQuery(Vec2 world) const = 0;
     // Ends contacts of an object that was deactivated or destroyed at the next step.
     virtual void forget(ObjectRef object) = 0;
-    // Drops all contact state (scene load).
+    // Drops all contact state without delivering ends. (A scene load keeps it, so that a kept
+    // object hears the end of a contact with an object the load removed.)
     virtual void reset() = 0;
 };
 

@@ -166,3 +166,35 @@ TEST(EngineScenes, SceneFileWithFaultsIsNotLoadedAndTheCurrentSceneStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load removes what a kept object was touching: the kept side hears the end at the next step,
+// with what the other side was; a contact with the new scene's objects begins afresh.
+TEST(EngineScenes, AKeptObjectHearsTheEndOfAContactWithARemovedObject) {
+    MiniScene s;
+    auto tooth = M::object("NewTooth", {M::component("Collider"), M::component("Probe")});
+    tooth.tag = "newTooth";
+    tooth.position = {-0.5f, 0, 0};
+    s.addScene(1, {tooth});
+    eng::ObjectRef tool = s.make("Tool", {}, {0, 0, 0}, "tool");
+    s.add<eng::Body>(tool);
+    s.add<eng::Collider>(tool);
+    s.probe(tool);
+    eng::keepAcrossLoads(tool);
+    eng::ObjectRef old = s.make("OldTooth", {}, {0.5f, 0, 0}, "oldTooth");
+    s.add<eng::Collider>(old);
+    s.probe(old);
+    s.frames(3);
+    ASSERT_EQ(hooksOf("Tool.onContactBegin"), (Strings{"Tool.onContactBegin:oldTooth"}));
+
+    eng::loadScene(1);
+    hookLog().clear();
+    s.frames(3);
+    EXPECT_TRUE(old.empty());
+    EXPECT_EQ(hooksOf("Tool.onContactEnd"), (Strings{"Tool.onContactEnd:oldTooth"}));
+    EXPECT_EQ(hooksOf("Tool.onContactBegin"), (Strings{"Tool.onContactBegin:newTooth"}));
+    EXPECT_TRUE(hooksOf("OldTooth.").empty());
+}
+
+}  // namespace

@@ -108,3 +108,26 @@ TEST(EngineLog, TraceLinesGoToStandardOutputExactlyAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's own diagnostics: standard error, one line each, "scene N loaded" at every load
+// (the same scene again included); a text with line breaks still makes one line.
+TEST(EngineLog, DiagnosticsGoToStandardErrorOneLineEach) {
+    MiniScene s;
+    s.addScene(0, {});
+    s.addScene(1, {});
+    testing::internal::CaptureStderr();
+    s.e().start(0);
+    s.frames(1);
+    eng::loadScene(1);
+    s.frames(1);
+    eng::loadScene(1);
+    s.frames(1);
+    eng::diagnostic("a fault\nreported\r\nover lines");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "scene 0 loaded\nscene 1 loaded\nscene 1 loaded\na fault reported over lines\n");
+    EXPECT_EQ(s.e().diagnosticLines().back(), "a fault reported over lines");
+}
+
+}  // namespace

@@ -177,6 +177,8 @@ TEST_F(LoaderTest, EachBrokenFixtureGivesItsOneLine) {
          "nested-path.json: camera/cameraMarker: layer: expected \"Default\", \"IgnoreTaps\" or a layer number 0..31, "
          "got \"Front\""},
         {"template-field.json", "template-field.json: templates/stars: ParticleSystem.burst: expected an integer, got a number"},
+        {"too-many-particles.json",
+         "too-many-particles.json: templates/stars: ParticleSystem.rate: expected a value from 0 to 10000, got 1e+09"},
         {"dangling-reference.json",
          "dangling-reference.json: hall: LoaderProbe.target: no object with id \"nobody\" in this file"},
         {"missing-component.json",
@@ -312,6 +314,36 @@ TEST_F(LoaderTest, CheckScenesReportsSceneAndControllerFaults) {
 
     std::ostringstream none;
     EXPECT_EQ(checkScenes((root_ / "empty").string(), none), 1) << none.str();
+}
+
+// Particle counts that would stall the game are refused; sensible ones pass.
+TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* fault;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"burst", "24", nullptr},
+        {"burst", "10000", nullptr},
+        {"burst", "10001", "ParticleSystem.burst: expected a value from 0 to 10000, got 10001"},
+        {"burst", "-1", "ParticleSystem.burst: expected a value from 0 to 10000, got -1"},
+        {"rate", "0.5", nullptr},
+        {"rate", "2000000000", "ParticleSystem.rate: expected a value from 0 to 10000, got 2e+09"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " " + k.value);
+        LoadResult r = parseScene(std::string(R"({"objects": [{"id": "fx", "components": [{"type": "ParticleSystem", ")") +
+                                      k.field + "\": " + k.value + "}]}]}",
+                                  "fx.json");
+        if (!k.fault) {
+            EXPECT_TRUE(r.scene);
+            EXPECT_TRUE(r.faults.empty());
+        } else {
+            EXPECT_FALSE(r.scene);
+            EXPECT_EQ(r.faults, std::vector<std::string>{std::string("fx.json: fx: ") + k.fault});
+        }
+    }
 }
 
 // Every scene the game ships loads without a fault, with the real assets.
