@@ -179,6 +179,40 @@ private:
         return prefix.empty() ? seg : prefix + "/" + seg;
     }
 
+    // The component types an object of the file names, in order.
+    static std::vector<std::string> typesOf(const json& o) {
+        std::vector<std::string> out;
+        auto comps = o.find("components");
+        if (comps != o.end() && comps->is_array())
+            for (const json& c : *comps)
+                if (c.is_object() && c.contains("type") && c["type"].is_string()) out.push_back(c["type"].get<std::string>());
+        return out;
+    }
+
+    // A button's named operation must be one that a component of its target (or of its own
+    // object) has.
+    void checkButtons(const json& o, const ObjectDesc& d, const std::string& path) {
+        for (const ComponentDesc& c : d.components) {
+            if (c.type != "Button") continue;
+            std::string op, targetId;
+            for (const ComponentDesc::Field& f : c.fields) {
+                if (f.name == "operation") op = std::get<std::string>(f.value);
+                if (f.name == "target" && !f.refIds.empty()) targetId = f.refIds.front();
+            }
+            if (op.empty()) continue;
+            auto found = targetId.empty() ? ids_.end() : ids_.find(targetId);
+            if (!targetId.empty() && found == ids_.end()) continue;  // reported as a dangling reference
+            std::vector<std::string> types = found != ids_.end() ? found->second.components : typesOf(o);
+            bool ok = false;
+            for (const std::string& t : types)
+                if (const TypeInfo* info = Registry::instance().find(t); info && info->ops.count(op)) ok = true;
+            if (!ok)
+                fault(path, "Button.operation: " + (targetId.empty() ? std::string("no component of this object")
+                                                                     : "no component of " + q(targetId)) +
+                                " has an operation " + q(op));
+        }
+    }
+
     void collectIds(const json& o, const std::string& prefix, size_t index, int depth) {
         if (!o.is_object() || depth > kMaxDepth) return;
         std::string path = join(prefix, segment(o, index));
@@ -186,13 +220,7 @@ private:
         if (id != o.end() && id->is_string() && !id->get<std::string>().empty()) {
             const std::string& s = id->get_ref<const std::string&>();
             if (!ids_.count(s)) {
-                IdInfo info{&o, path, {}};
-                auto comps = o.find("components");
-                if (comps != o.end() && comps->is_array())
-                    for (const json& c : *comps)
-                        if (c.is_object() && c.contains("type") && c["type"].is_string())
-                            info.components.push_back(c["type"].get<std::string>());
-                ids_.emplace(s, std::move(info));
+                ids_.emplace(s, IdInfo{&o, path, typesOf(o)});
             }
         }
         auto kids = o.find("children");
@@ -323,6 +351,7 @@ private:
             }
         }
         if (!hasName) d.name = d.id;
+        checkButtons(o, d, path);
         return d;
     }
 

@@ -159,8 +159,13 @@ private:
 // A UI button. A press on it goes to the button only; a release over it clicks.
 class Button : public Component {
 public:
+    // Scene data: a registered operation run by name at each click, on the first component of
+    // `target` (this object when empty) whose type has it.
+    ObjectRef target;
+    std::string operation;
+
     void addClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
-    void click();  // runs the handlers, each guarded
+    void click();  // runs the handlers, then the named operation, each guarded
 
 private:
     std::vector<std::function<void()>> handlers_;

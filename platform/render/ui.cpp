@@ -30,6 +30,25 @@ void Button::click() {
         if (e) e->guarded(*this, "click", h);
         else h();
     }
+    if (operation.empty() || !e) return;
+    Object* self = object().get();
+    Object* on = target.get();
+    if (!on) on = target.index() ? nullptr : self;  // a target that is gone runs nothing
+    if (on) {
+        for (size_t i = 0; i < on->components().size(); ++i) {
+            Component* c = on->componentAt(static_cast<uint32_t>(i));
+            const TypeInfo* info = Registry::instance().find(c->typeName());
+            if (!info) continue;
+            auto op = info->ops.find(operation);
+            if (op == info->ops.end()) continue;
+            auto fn = op->second;
+            e->guarded(*c, operation.c_str(), [&fn, c] { fn(*c); });
+            return;
+        }
+    }
+    diagnostic("'" + (self ? self->name : std::string("?")) + "' Button.click: " +
+               (on ? "no component of '" + on->name + "' has the operation '" + operation + "'"
+                   : "the target of '" + operation + "' no longer exists"));
 }
 
 ENG_REGISTER_AS(UIRect, "UIRect") {
@@ -48,6 +67,9 @@ ENG_REGISTER_AS(Image, "Image") {
     t.field("initialFill", &Image::initialFill);
 }
 
-ENG_REGISTER_AS(Button, "Button") {}
+ENG_REGISTER_AS(Button, "Button") {
+    t.field("target", &Button::target);
+    t.field("operation", &Button::operation);
+}
 
 }  // namespace eng

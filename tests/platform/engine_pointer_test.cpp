@@ -158,4 +158,48 @@ TEST(EnginePointer, AServiceThatTakesThePointerKeepsItFromTheGame) {
     EXPECT_EQ(pointerHooks(), (Strings{"Front.onPointerPressed", "Front.onPointerReleased"}));
 }
 
+// A button set up by scene data runs a registered operation by name at each click.
+TEST(EnginePointer, ButtonRunsItsNamedOperation) {
+    struct Case {
+        const char* name;
+        const char* target;  // "": none
+        const char* operation;
+        bool destroyTarget;
+        Strings hooks;
+        const char* diagnostic;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"on its target", "Target", "Ping", false, {"Target.Ping"}, nullptr},
+        {"on its own object", "", "Pong", false, {"Btn.Pong"}, nullptr},
+        {"the target lacks it", "Plain", "Ping", false, {}, "'Btn' Button.click: no component of 'Plain' has the operation 'Ping'"},
+        {"the target is gone", "Target", "Ping", true, {}, "'Btn' Button.click: the target of 'Ping' no longer exists"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniScene s;
+        s.camera();
+        eng::ObjectRef target = s.make("Target");
+        s.probe(target);
+        eng::ObjectRef plain = s.make("Plain");
+        eng::ObjectRef ui = s.make("Btn");
+        s.add<eng::UIRect>(ui);
+        auto& button = s.add<eng::Button>(ui);
+        s.probe(ui);
+        button.operation = c.operation;
+        if (std::string(c.target) == "Target") button.target = target;
+        if (std::string(c.target) == "Plain") button.target = plain;
+        if (c.destroyTarget) eng::destroy(target);
+        s.frames(1);
+        hookLog().clear();
+        s.press({0, 0});
+        s.release({0, 0});
+        Strings ran;
+        for (auto& l : hookLog())
+            if (l.find(".on") == std::string::npos) ran.push_back(l);
+        EXPECT_EQ(ran, c.hooks);
+        if (c.diagnostic) EXPECT_EQ(s.diagnosticsWith(c.diagnostic), 1);
+        else EXPECT_EQ(s.diagnosticsWith("Button.click"), 0);
+    }
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ struct LoaderProbe : Component {
     AssetPath controller;
     std::vector<ObjectRef> list;
     std::vector<Sprite> sprites;
+    void Reset() {}
 };
 
 ENG_REGISTER(LoaderTarget) {}
@@ -54,6 +55,7 @@ ENG_REGISTER(LoaderProbe) {
     t.field("controller", &LoaderProbe::controller);
     t.field("list", &LoaderProbe::list);
     t.field("sprites", &LoaderProbe::sprites);
+    t.op("Reset", &LoaderProbe::Reset);
 }
 
 void write(const fs::path& p, const std::string& text) {
@@ -344,6 +346,39 @@ TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
             EXPECT_EQ(r.faults, std::vector<std::string>{std::string("fx.json: fx: ") + k.fault});
         }
     }
+}
+
+// A button's named operation must exist on its target, or on its own object without one.
+TEST_F(LoaderTest, ButtonOperationsMustExistWhereTheyRun) {
+    struct Case {
+        const char* button;  // the Button's fields
+        const char* fault;   // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"("target": "t", "operation": "Reset")", nullptr},
+        {R"("operation": "Reset")", nullptr},
+        {R"("target": "t")", nullptr},
+        {R"("target": "t", "operation": "Rest")", "ui.json: btn: Button.operation: no component of \"t\" has an operation \"Rest\""},
+        {R"("target": "plain", "operation": "Reset")",
+         "ui.json: btn: Button.operation: no component of \"plain\" has an operation \"Reset\""},
+        {R"("target": "ghost", "operation": "Reset")", "ui.json: btn: Button.target: no object with id \"ghost\" in this file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.button);
+        LoadResult r = parseScene(std::string(R"({"objects": [
+            {"id": "t", "components": [{"type": "LoaderProbe"}]}, {"id": "plain"},
+            {"id": "btn", "components": [{"type": "LoaderProbe"}, {"type": "Button", )") + k.button + "}]}]}",
+                                  "ui.json");
+        if (!k.fault) {
+            EXPECT_TRUE(r.faults.empty()) << r.faults.front();
+        } else {
+            EXPECT_EQ(r.faults, std::vector<std::string>{k.fault});
+        }
+    }
+    LoadResult own = parseScene(R"({"objects": [{"id": "btn", "components": [{"type": "Button", "operation": "Reset"}]}]})",
+                                "ui.json");
+    EXPECT_EQ(own.faults, std::vector<std::string>{
+                              "ui.json: btn: Button.operation: no component of this object has an operation \"Reset\""});
 }
 
 // Every scene the game ships loads without a fault, with the real assets.
