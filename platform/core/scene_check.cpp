@@ -1,7 +1,8 @@
 // The scene check: the loader's faults for every scene file, plus the animator controllers
 // the scenes name (any Asset field), read as JSON and checked for the shape the animator
 // needs: a "states" object and a "default" that names one of them; transitions, when
-// present, lead to a state that exists.
+// present, lead to a state that exists. Every art file the scenes and controllers name is
+// rasterised once, as the canvas does it, and every WAV file's header is read.
 #include "platform/core/scene_check.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,10 @@
 #include <set>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/audio/audio_internal.h"
 #include "platform/core/assets.h"
 #include "platform/core/scene.h"
 
@@ -22,16 +27,54 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-void collectAssets(const ObjectDesc& o, const std::string& file, const std::string& prefix, size_t index,
-                   std::map<std::string, std::string>& uses) {
+// Where each asset is first used, by kind: controllers (any Asset field), art, sounds.
+struct Uses {
+    std::map<std::string, std::string> controllers, art, sounds;
+};
+
+void collectAssets(const ObjectDesc& o, const std::string& file, const std::string& prefix, size_t index, Uses& uses) {
     std::string seg = !o.id.empty() ? o.id : !o.name.empty() ? o.name : "[" + std::to_string(index) + "]";
     std::string path = prefix.empty() ? seg : prefix + "/" + seg;
     for (const ComponentDesc& c : o.components)
-        for (const ComponentDesc::Field& f : c.fields)
-            if (f.info && f.info->kind == FieldKind::Asset)
-                if (auto* a = std::get_if<AssetPath>(&f.value); a && !a->empty())
-                    uses.emplace(a->path, file + ": " + path + ": " + c.type + "." + f.name);
+        for (const ComponentDesc::Field& f : c.fields) {
+            if (!f.info) continue;
+            const std::string use = file + ": " + path + ": " + c.type + "." + f.name;
+            if (auto* a = std::get_if<AssetPath>(&f.value); a && !a->empty()) uses.controllers.emplace(a->path, use);
+            if (auto* a = std::get_if<Sprite>(&f.value); a && !a->empty()) uses.art.emplace(a->path, use);
+            if (auto* a = std::get_if<AudioClip>(&f.value); a && !a->empty()) uses.sounds.emplace(a->path, use);
+            if (auto* list = std::get_if<std::vector<Sprite>>(&f.value))
+                for (const Sprite& a : *list)
+                    if (!a.empty()) uses.art.emplace(a.path, use);
+        }
     for (size_t i = 0; i < o.children.size(); ++i) collectAssets(o.children[i], file, path, i, uses);
+}
+
+// What is wrong with an art file: it must rasterise as the canvas does it. Empty when fine.
+std::string artFault(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) return "cannot read the file";
+    std::string bytes = text.str();
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
+    if (!s) return std::string("cannot be read as SVG (") + IMG_GetError() + ")";
+    SDL_FreeSurface(s);
+    return {};
+}
+
+// The art a controller's sprite keys name, with where they are named.
+void controllerArt(const std::string& asset, const std::string& file, std::map<std::string, std::string>& art) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    json root = json::parse(text.str(), nullptr, false);
+    if (!root.is_object() || !root.contains("states") || !root["states"].is_object()) return;
+    for (auto& [name, st] : root["states"].items()) {
+        if (!st.is_object() || !st.contains("sprite") || !st["sprite"].is_array()) continue;
+        for (const json& key : st["sprite"])
+            if (key.is_array() && key.size() == 2 && key[1].is_string() && !key[1].get<std::string>().empty())
+                art.emplace(key[1].get<std::string>(), asset + ": states." + name + ".sprite");
+    }
 }
 
 // Faults of one controller file, each without the leading path.
@@ -108,23 +151,38 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
     std::map<int, std::string> files = sceneFiles(sceneDir);
     if (files.empty()) report(sceneDir + ": no scene files (\"<index>-<name>.json\")");
 
-    std::map<std::string, std::string> controllers;  // asset path -> first use
+    Uses uses;
     for (auto& [index, path] : files) {
         LoadResult r = loadSceneFile(path);
         for (const std::string& f : r.faults) report(f);
         if (!r.scene) continue;
         const std::string& file = r.scene->file;
-        for (size_t i = 0; i < r.scene->objects.size(); ++i) collectAssets(r.scene->objects[i], file, "", i, controllers);
+        for (size_t i = 0; i < r.scene->objects.size(); ++i) collectAssets(r.scene->objects[i], file, "", i, uses);
         for (size_t i = 0; i < r.scene->templates.size(); ++i)
-            collectAssets(r.scene->templates[i], file, "templates", i, controllers);
+            collectAssets(r.scene->templates[i], file, "templates", i, uses);
     }
+    const auto& controllers = uses.controllers;
     for (auto& [asset, use] : controllers) {
         auto full = assets::resolve(asset);
         if (!full) {
             report(use + ": missing asset \"" + asset + "\"");
             continue;
         }
-        for (const std::string& f : checkController(*full)) report(asset + ": " + f + " (used by " + use + ")");
+        auto faults = checkController(*full);
+        for (const std::string& f : faults) report(asset + ": " + f + " (used by " + use + ")");
+        if (faults.empty()) controllerArt(asset, *full, uses.art);
+    }
+    // Art must rasterise and sounds must be readable, or the game shows or plays nothing.
+    for (auto& [asset, use] : uses.art) {
+        auto full = assets::resolve(asset);
+        std::string why = full ? artFault(*full) : "missing art";
+        if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
+    }
+    for (auto& [asset, use] : uses.sounds) {
+        auto full = assets::resolve(asset);
+        const bool wav = asset.size() > 4 && asset.compare(asset.size() - 4, 4, ".wav") == 0;
+        std::string why = !full ? "missing sound" : wav && !(audio_detail::wavLength(*full) > 0) ? "not a WAV file with sound in it" : "";
+        if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
     }
 
     out << "checked " << files.size() << " scene file" << (files.size() == 1 ? "" : "s") << " and "

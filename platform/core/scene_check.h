@@ -1,6 +1,7 @@
 #pragma once
 // The scene check behind --check-scenes: every scene file of a folder is loaded and checked,
-// and every animator controller those scenes name is read and its shape checked.
+// every animator controller those scenes name is read and its shape checked, and every art and
+// sound file they (and the controllers) name is read as the game would read it.
 #include <iosfwd>
 #include <string>
 

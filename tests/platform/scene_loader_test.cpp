@@ -381,6 +381,31 @@ TEST_F(LoaderTest, ButtonOperationsMustExistWhereTheyRun) {
                               "ui.json: btn: Button.operation: no component of this object has an operation \"Reset\""});
 }
 
+// The check reads every art and sound file the scenes and their controllers name: a file that
+// exists but cannot be drawn or played is a fault naming where it is used.
+TEST_F(LoaderTest, CheckScenesReadsEveryArtAndSoundFile) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><circle cx="5" cy="5" r="4"/></svg>)";
+    write(root_ / "assets/art/good.svg", svg);
+    write(root_ / "assets/art/junk.svg", "not an image at all");
+    write(root_ / "assets/sounds/empty.wav", "RIFF....WAVE");
+    write(root_ / "assets/anim/walk.json",
+          R"({"default": "w", "states": {"w": {"sprite": [[0, "art/good.svg"], [0.5, "art/gone.svg"], [1, "art/junk.svg"]]}}})");
+    fs::path dir = root_ / "scenes";
+    write(dir / "0-hall.json", R"({"objects": [
+        {"id": "seat", "components": [{"type": "LoaderProbe", "sprite": "art/junk.svg", "clip": "sounds/empty.wav",
+                                       "sprites": ["art/good.svg"], "controller": "anim/walk.json"}]}]})");
+    std::ostringstream out;
+    EXPECT_EQ(checkScenes(dir.string(), out), 3) << out.str();
+    std::string text = out.str();
+    for (const char* line : {
+             "art/gone.svg: missing art (used by anim/walk.json: states.w.sprite)\n",
+             "art/junk.svg: cannot be read as SVG (",
+             "(used by 0-hall.json: seat: LoaderProbe.sprite)\n",
+             "sounds/empty.wav: not a WAV file with sound in it (used by 0-hall.json: seat: LoaderProbe.clip)\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    EXPECT_EQ(text.find("good.svg"), std::string::npos) << text;
+}
+
 // Every scene the game ships loads without a fault, with the real assets.
 TEST(ShippedScenes, AllPassTheCheck) {
     std::string dir = std::string(SMILE_SOURCE_DIR) + "/scenes";
