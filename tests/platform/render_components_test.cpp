@@ -367,3 +367,40 @@ TEST_F(RenderFixture, ButtonClickRunsEveryHandlerEvenAfterAFaultyOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// UI rectangles keep to their screen edge and scale with the screen's height, on phones and
+// tablets alike.
+TEST(UIRectPlacement, AnchoredToAnEdgeAndScaledWithTheHeight) {
+    struct Case {
+        const char* what;
+        Vec2 anchor, pivot, offset, size;
+        int w, h;
+        float x, y, rw, rh;
+    };
+    const Case cases[] = {
+        {"top-right on a 16:9 screen", {1, 1}, {1, 1}, {-0.5f, -0.5f}, {1, 2}, 1280, 720, 1280 - 36 - 72, 720 - 36 - 144, 72, 144},
+        {"top-right on a wide phone", {1, 1}, {1, 1}, {-0.5f, -0.5f}, {1, 2}, 2400, 1080, 2400 - 54 - 108, 1080 - 54 - 216, 108, 216},
+        {"top-right on a 4:3 tablet", {1, 1}, {1, 1}, {-0.5f, -0.5f}, {1, 2}, 2048, 1536, 2048 - 76.8f - 153.6f,
+         1536 - 76.8f - 307.2f, 153.6f, 307.2f},
+        {"bottom-left", {0, 0}, {0, 0}, {1, 1}, {2, 1}, 2400, 1080, 108, 108, 216, 108},
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2, 2}, 2048, 1536, 1024 - 153.6f, 768 - 153.6f, 307.2f, 307.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIRect r;
+        r.anchor = c.anchor;
+        r.pivot = c.pivot;
+        r.offset = c.offset;
+        r.size = c.size;
+        float x, y, w, h;
+        r.screenRect(c.w, c.h, x, y, w, h);
+        EXPECT_NEAR(x, c.x, 1e-2);
+        EXPECT_NEAR(y, c.y, 1e-2);
+        EXPECT_NEAR(w, c.rw, 1e-2);
+        EXPECT_NEAR(h, c.rh, 1e-2);
+    }
+}
+
+}  // namespace
