@@ -65,6 +65,7 @@ const Range* allowedRange(const std::string& component, const std::string& field
 
 std::string outOfRange(const Range& r, double value) {
     auto text = [](double d) {
+        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
         std::ostringstream s;
         s << d;
         return s.str();

@@ -180,7 +180,7 @@ TEST_F(LoaderTest, EachBrokenFixtureGivesItsOneLine) {
          "got \"Front\""},
         {"template-field.json", "template-field.json: templates/stars: ParticleSystem.burst: expected an integer, got a number"},
         {"too-many-particles.json",
-         "too-many-particles.json: templates/stars: ParticleSystem.rate: expected a value from 0 to 10000, got 1e+09"},
+         "too-many-particles.json: templates/stars: ParticleSystem.rate: expected a value from 0 to 10000, got 1000000000"},
         {"dangling-reference.json",
          "dangling-reference.json: hall: LoaderProbe.target: no object with id \"nobody\" in this file"},
         {"missing-component.json",
@@ -331,7 +331,8 @@ TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
         {"burst", "10001", "ParticleSystem.burst: expected a value from 0 to 10000, got 10001"},
         {"burst", "-1", "ParticleSystem.burst: expected a value from 0 to 10000, got -1"},
         {"rate", "0.5", nullptr},
-        {"rate", "2000000000", "ParticleSystem.rate: expected a value from 0 to 10000, got 2e+09"},
+        {"rate", "2000000000", "ParticleSystem.rate: expected a value from 0 to 10000, got 2000000000"},
+        {"rate", "10000.5", "ParticleSystem.rate: expected a value from 0 to 10000, got 10000.5"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.field) + " " + k.value);
