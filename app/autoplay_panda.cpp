@@ -15,12 +15,26 @@ eng::Vec2 at(Driver& d, const char* name) {
     return {p.x, p.y};
 }
 
+// Where the pointer holds `tool` so that its working part (the collider that meets targets; the
+// grip only takes presses) lies on `target`.
+eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) {
+    eng::ObjectRef t = d.find(tool);
+    for (const auto& c : t->components()) {
+        auto* collider = dynamic_cast<const eng::Collider*>(c.get());
+        if (collider && collider->mask != 0) {
+            eng::Vec2 s = t->scale();
+            return {target.x - collider->offset.x * s.x, target.y - collider->offset.y * s.y};
+        }
+    }
+    return target;
+}
+
 // Presses the tool in its slot and holds it on each target until `gone` (the target itself, or
 // the part of it the tool clears) has disappeared, dragging from one target to the next.
 void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets) {
     d.press(at(d, tool));
     for (auto [target, gone] : targets) {
-        d.dragTo(at(d, target), 0.6f);
+        d.dragTo(aim(d, tool, at(d, target)), 0.6f);
         d.runUntil([&] { return !d.active(gone); }, 10 * kSecond);
         d.hold(0.2f);
     }
@@ -45,9 +59,9 @@ void brushPlaque(Driver& d) { workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaq
 
 void findGerms(Driver& d) {
     d.press(at(d, "germDetector"));
-    d.dragTo(at(d, "germArea"), 0.6f);  // the germs show up
+    d.dragTo(aim(d, "germDetector", at(d, "germArea")), 0.6f);  // the germs show up
     d.hold(0.5f);
-    d.dragTo(at(d, "germOne"), 0.4f);   // and wriggle while it lies on them
+    d.dragTo(aim(d, "germDetector", at(d, "germOne")), 0.4f);   // and wriggle while it lies on them
     d.hold(1.0f);
     d.release();
 }
@@ -55,7 +69,7 @@ void findGerms(Driver& d) {
 void sprayGerms(Driver& d) {
     d.press(at(d, "germSpray"));
     eng::Vec2 a = at(d, "germOne"), b = at(d, "germTwo");
-    d.dragTo({(a.x + b.x) / 2, (a.y + b.y) / 2}, 0.6f);
+    d.dragTo(aim(d, "germSpray", {(a.x + b.x) / 2, (a.y + b.y) / 2}), 0.6f);
     d.runUntil([&] { return !d.active("germOne"); }, 10 * kSecond);
     d.hold(0.3f);
     d.release();
@@ -64,7 +78,7 @@ void sprayGerms(Driver& d) {
 void pasteSpots(Driver& d) {
     d.press(at(d, "tube"));
     for (const char* spot : {"pasteSpot2", "pasteSpot1"}) {
-        d.dragTo(at(d, spot), 0.6f);
+        d.dragTo(aim(d, "tube", at(d, spot)), 0.6f);
         d.hold(0.4f);
     }
     d.release();
