@@ -115,6 +115,7 @@ struct Entry {
     int category, mask;
     ObjectRef body;  // nearest ancestor-or-self with a Body; empty when it does not move
     WorldShape shape;
+    unsigned timesDisabled = 0;
 };
 
 // What one side of a contact looked like when last seen, for ends delivered after it is gone.
@@ -129,6 +130,7 @@ struct PairState {
     Key first, second;
     SideMemo a, b;  // first, second as last seen
     std::pair<size_t, size_t> rank;  // positions in scene order when last seen
+    unsigned offA = 0, offB = 0;      // each collider's times disabled when last seen
 };
 
 // A pair's identity, the same whichever side comes first.
@@ -198,7 +200,7 @@ public:
         // order contacts are delivered in.
         std::vector<Entry> entries;
         forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
-            Entry e{keyOf(o.ref(), slot), c.category, c.mask, bodyOf(o), buildShape(c, o)};
+            Entry e{keyOf(o.ref(), slot), c.category, c.mask, bodyOf(o), buildShape(c, o), c.timesDisabled()};
             if (e.shape.valid) entries.push_back(std::move(e));
         });
 
@@ -227,9 +229,18 @@ public:
 
         std::vector<PairState> ends;
         std::vector<bool> suppressed(touching.size(), false);
+        // A collider turned off since the last step ends its pairs, even if it is on again.
+        auto wasDisabled = [&](const PairState& st, size_t t) {
+            const Entry& x = entries[touching[t].first];
+            const Entry& y = entries[touching[t].second];
+            unsigned nowFirst = x.key == st.first ? x.timesDisabled : y.timesDisabled;
+            unsigned nowSecond = x.key == st.first ? y.timesDisabled : x.timesDisabled;
+            return nowFirst != st.offA || nowSecond != st.offB;
+        };
         for (auto& [id, st] : pairs_) {
             auto now = touchingById.find(id);
-            bool forget = !forgotten.empty() && isForgotten(st);
+            bool forget = (!forgotten.empty() && isForgotten(st)) ||
+                          (now != touchingById.end() && wasDisabled(st, now->second));
             // A forgotten pair that still touches starts afresh at the next step.
             if (forget && now != touchingById.end()) suppressed[now->second] = true;
             if (forget || now == touchingById.end()) ends.push_back(st);
@@ -246,7 +257,7 @@ public:
             Object* oa = a.key.object().get();
             Object* ob = b.key.object().get();
             if (!oa || !ob) continue;
-            PairState st{a.key, b.key, memoOf(*oa), memoOf(*ob), touching[t]};
+            PairState st{a.key, b.key, memoOf(*oa), memoOf(*ob), touching[t], a.timesDisabled, b.timesDisabled};
             PairKey id = idOf(a.key, b.key);
             isNew.push_back(!pairs_.count(id));
             live.push_back(st);

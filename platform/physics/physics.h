@@ -28,10 +28,18 @@ public:
     int category = 1;
     int mask = 0xFFFF;
 
-    void setEnabled(bool e) { enabled = e; }
+    // Turning it off ends its contacts at the next step, even when it is on again by then.
+    void setEnabled(bool e) {
+        if (enabled && !e) ++timesDisabled_;
+        enabled = e;
+    }
     bool isEnabled() const { return enabled; }
+    unsigned timesDisabled() const { return timesDisabled_; }
     // True when the world point lies inside this collider.
     bool containsPoint(Vec2 world) const;
+
+private:
+    unsigned timesDisabled_ = 0;
 };
 
 // Marks its object and all descendants as moving: their colliders raise contacts with others.

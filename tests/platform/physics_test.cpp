@@ -164,6 +164,12 @@ TEST(Physics, EndsReachOnlyTheSideStillThere) {
              tooth->setActive(true);
          },
          {"end tool<tooth", "end tooth<tool"}, kFirstTouch},
+        {"tooth collider off and on again before the step",
+         [](Engine&, ObjectRef, ObjectRef tooth, ObjectRef) {
+             tooth->get<Collider>()->setEnabled(false);
+             tooth->get<Collider>()->setEnabled(true);
+         },
+         {"end tool<tooth", "end tooth<tool"}, kFirstTouch},
         {"nothing", [](Engine&, ObjectRef, ObjectRef, ObjectRef) {}, kTouching, kTouching},
     };
     for (const Case& k : cases) {
