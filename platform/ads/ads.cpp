@@ -511,7 +511,7 @@ Sdk& install(Engine& engine, Mode mode, bool window) {
     RequestConfiguration& c = sdk->network()->config;
     c.tagForChildDirectedTreatment = true;
     c.tagForUnderAgeOfConsent = true;
-    c.maxAdContentRating = "G";
+    c.maxAdContentRating = std::string(1, 'G');  // (a string literal here trips a false GCC 12 -Wrestrict warning)
     c.nonPersonalizedAds = true;
     c.useDeviceIdentifiers = false;
     Sdk& ref = *sdk;

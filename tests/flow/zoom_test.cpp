@@ -128,7 +128,9 @@ TEST(ZoomIn, StillForASecondThenShrinksAndShowsTheStageInTheRunThatReaches3) {
             << "nothing of the stage before the zoom ends, size " << s.size();
         s.frame();
         double t = s.engine.gameTime() - start;
-        if (t < 1.0 - 1e-6) EXPECT_EQ(s.size(), 5.5f) << "the camera stands still in the first second, t " << t;
+        if (t < 1.0 - 1e-6) {
+            EXPECT_EQ(s.size(), 5.5f) << "the camera stands still in the first second, t " << t;
+        }
         if (s.size() < last) shrinking = true;
         EXPECT_LE(s.size(), last);
         last = s.size();
