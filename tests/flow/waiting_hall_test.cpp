@@ -18,14 +18,8 @@ using playthrough::walkingName;
 // Seated patients sit in a row at y 2; walkers walk along y -3 past a sign (tag "sign"),
 // through the door area (the hall object) to the object tagged "end". "decor" is the one
 // other collider on the Default layer, to show that any hit commits the tap.
-const char* const kHall = R"({
-  "objects": [
-    { "id": "bank", "name": "AudioManager",
-      "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
-      "children": [
-        { "id": "music", "name": "_Background", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
-        { "id": "door", "name": "_Door", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] }
-      ] },
+const std::string kHall = R"({
+  "objects": [)" + playthrough::kSmallBank + R"(,
     { "id": "hall", "name": "hall", "layer": "IgnoreTaps", "position": [0, -3],
       "components": [
         { "type": "WaitingHallScript", "_Camera": "cam", "doorOpen": "doorOpen",

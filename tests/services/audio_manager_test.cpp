@@ -10,23 +10,8 @@ namespace {
 using playthrough::Game;
 
 // A hall with a bank of two sources, and a room without one.
-const char* const kWithBank = R"({
-  "objects": [
-    { "id": "bank", "name": "AudioManager",
-      "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
-      "children": [
-        { "id": "music", "name": "_Background", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
-        { "id": "door", "name": "_Door", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] }
-      ] }
-  ]
-})";
+const std::string kWithBank = R"({ "objects": [)" + playthrough::kSmallBank + "] }";
 const char* const kWithoutBank = R"({ "objects": [ { "id": "room" } ] })";
-
-int countNamed(eng::Engine& e, const std::string& name) {
-    int n = 0;
-    for (eng::ObjectRef o : e.allObjects()) n += (o->name == name);
-    return n;
-}
 
 TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {
     Game game(1, false);
@@ -52,9 +37,9 @@ TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {
         d.frames(1);  // the load frame: the newcomer is gone by its end
         ASSERT_EQ(e.sceneIndex(), 0);
         EXPECT_TRUE(AudioManager::Instance == first);
-        EXPECT_EQ(countNamed(e, "AudioManager"), 1);
-        EXPECT_EQ(countNamed(e, "_Background"), 1) << "the newcomer's sources went with it";
-        EXPECT_EQ(countNamed(e, "_Door"), 1);
+        EXPECT_EQ(game.countNamed("AudioManager"), 1);
+        EXPECT_EQ(game.countNamed("_Background"), 1) << "the newcomer's sources went with it";
+        EXPECT_EQ(game.countNamed("_Door"), 1);
     }
     EXPECT_EQ(d.traceCount("enter in the audio script.."), 1);
     EXPECT_EQ(d.soundsStopped("_Background"), 0);

@@ -89,6 +89,17 @@ inline eng::Engine::Options headlessOptions(uint32_t seed) {
     return o;
 }
 
+// A sound bank with the two sources the hall uses, as one object of a scene's "objects" list,
+// for tests that write small halls of their own.
+inline const std::string kSmallBank = R"(
+    { "id": "bank", "name": "AudioManager",
+      "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
+      "children": [
+        { "id": "music", "name": "_Background", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
+        { "id": "door", "name": "_Door", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] }
+      ] }
+)";
+
 // Names of the hall's objects, by pick 1..4.
 inline const char* seatedName(int pick) {
     static const char* const n[] = {"", "crocodileObject", "lionObject", "pandaobject", "dogObject"};
