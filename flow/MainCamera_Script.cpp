@@ -1,6 +1,6 @@
 #include "flow/MainCamera_Script.h"
 
-bool MainCamera_Script::click = false;
+ENG_CLASS_WIDE(bool, MainCamera_Script::click, false);
 
 void MainCamera_Script::CameraSetUp() {
     eng::Object& me = *object();

@@ -5,11 +5,11 @@
 #include "flow/MainCamera_Script.h"
 #include "services/AudioManager.h"
 
-eng::Ref<WaitingHallScript> WaitingHallScript::Instance;
-bool WaitingHallScript::crocodile = false;
-bool WaitingHallScript::lion = false;
-bool WaitingHallScript::panda = false;
-bool WaitingHallScript::dog = false;
+ENG_CLASS_WIDE(eng::Ref<WaitingHallScript>, WaitingHallScript::Instance);
+ENG_CLASS_WIDE(bool, WaitingHallScript::crocodile, false);
+ENG_CLASS_WIDE(bool, WaitingHallScript::lion, false);
+ENG_CLASS_WIDE(bool, WaitingHallScript::panda, false);
+ENG_CLASS_WIDE(bool, WaitingHallScript::dog, false);
 
 void WaitingHallScript::onCreate() { Instance = self<WaitingHallScript>(); }
 

@@ -3,9 +3,9 @@
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 
-eng::Ref<ZoomInScript> ZoomInScript::Instance;
-bool ZoomInScript::zoomIn = false;
-bool ZoomInScript::zoomOut = false;
+ENG_CLASS_WIDE(eng::Ref<ZoomInScript>, ZoomInScript::Instance);
+ENG_CLASS_WIDE(bool, ZoomInScript::zoomIn, false);
+ENG_CLASS_WIDE(bool, ZoomInScript::zoomOut, false);
 
 ENG_REGISTER(ZoomInScript) {
     t.field("table", &ZoomInScript::table);

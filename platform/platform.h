@@ -3,6 +3,7 @@
 // below) and never SDL, Box2D or JSON directly.
 #include "platform/audio/audio.h"
 #include "platform/core/assets.h"
+#include "platform/core/classwide.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"

@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
 
-eng::Ref<AdsManager> AdsManager::Instance;
-bool AdsManager::isLoaded = false;
+ENG_CLASS_WIDE(eng::Ref<AdsManager>, AdsManager::Instance);
+ENG_CLASS_WIDE(bool, AdsManager::isLoaded, false);
 
 ENG_REGISTER(AdsManager) {
     // The wrappers' identifiers and position are stored with the scene.

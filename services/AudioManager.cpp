@@ -1,6 +1,6 @@
 #include "services/AudioManager.h"
 
-eng::Ref<AudioManager> AudioManager::Instance;
+ENG_CLASS_WIDE(eng::Ref<AudioManager>, AudioManager::Instance);
 
 void AudioManager::onCreate() {
     // A live bank already plays: this newcomer goes, sources and all.

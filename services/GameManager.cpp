@@ -1,6 +1,6 @@
 #include "services/GameManager.h"
 
-eng::Ref<GameManager> GameManager::Instance;
+ENG_CLASS_WIDE(eng::Ref<GameManager>, GameManager::Instance);
 
 void GameManager::onCreate() { Instance = self<GameManager>(); }
 

@@ -18,6 +18,13 @@ bool burst(eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars, e
     return burst(holder, stars->object(), at);
 }
 
+bool reached(const eng::Ref<eng::Image>& bar, float completion) { return bar->fillAmount() == completion; }
+
+bool fillStep(const eng::Ref<eng::Image>& bar, float step, float completion) {
+    bar->setFillAmount(bar->fillAmount() + step);
+    return reached(bar, completion);
+}
+
 float fade(eng::ObjectRef target, float amount) {
     eng::Ref<eng::SpriteRenderer> sprite = target->get<eng::SpriteRenderer>();
     eng::Color c = sprite->getColor();

@@ -1,5 +1,5 @@
 #pragma once
-// Routines every tool station shares: the star burst guard, the tray's slide and slot changes,
+// Routines every tool station shares: the bar's step, the star burst guard, the tray's slide and slot changes,
 // and the ways a treatment ends. Each station class keeps its own class-wide fields and calls
 // these in its own order of steps; the routines only do the common mechanics.
 //
@@ -15,6 +15,13 @@ namespace station {
 // live copy; the new copy is stored in `holder`. True when a burst was spawned.
 bool burst(eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars, eng::Vec3 at);
 bool burst(eng::ObjectRef& holder, eng::ObjectRef starsObject, eng::Vec3 at);
+
+// The bar's step: adds `step` to the fill amount (the image keeps it within 0..1), then tests
+// the result for exact single-precision equality with `completion` (1.0 after steps of 0.5;
+// 0.99 after three steps of 0.33). True when the step completed the bar.
+bool fillStep(const eng::Ref<eng::Image>& bar, float step, float completion);
+// Exact single-precision test of the bar against its completion value, without a step.
+bool reached(const eng::Ref<eng::Image>& bar, float completion);
 
 // Lowers the alpha of the sprite on `target` by `amount` (a station's rate times the frame
 // time), never clamped. Returns the alpha after the step.

@@ -1,6 +1,6 @@
 #include "treatment/toolImagePanda.h"
 
-toolImagePanda::ToolStatus toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::None;
+ENG_CLASS_WIDE(toolImagePanda::ToolStatus, toolImagePanda::_ToolStatus, toolImagePanda::ToolStatus::None);
 
 ENG_REGISTER(toolImagePanda) {
     t.field("brush", &toolImagePanda::brush);

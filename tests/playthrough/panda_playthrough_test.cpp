@@ -9,6 +9,7 @@
 
 #include "app/autoplay_panda.h"
 #include "tests/support/playthrough.h"
+#include "treatment/toolImagePanda.h"
 
 namespace {
 

@@ -99,6 +99,7 @@ class MiniScene {
 public:
     explicit MiniScene(uint32_t seed = 1, int width = 1280, int height = 720, bool fixedStep = true) {
         hookLog().clear();
+        eng::resetClassWide();  // each test starts as a fresh run would
         eng::Engine::Options o;
         o.seed = seed;
         o.seeded = true;

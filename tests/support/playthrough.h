@@ -24,55 +24,12 @@
 #include "platform/platform.h"
 #include "services/AudioManager.h"
 #include "services/GameManager.h"
-#include "tools/cleaning/BlackCavityRemove.h"
-#include "tools/cleaning/CavityRemover.h"
-#include "tools/cleaning/Laiser.h"
-#include "tools/cleaning/LaiserScript.h"
-#include "tools/cleaning/PandaBrush.h"
-#include "tools/cleaning/blackcavity.h"
-#include "tools/cleaning/cavityRemove.h"
-#include "tools/cleaning/tuthBrushScript.h"
-#include "tools/extraction/PickUpBonesScript.h"
-#include "tools/extraction/TeethPicker.h"
-#include "tools/extraction/TeethReplacer.h"
-#include "tools/extraction/teethPickerLn.h"
-#include "tools/extraction/teethReplacerLn.h"
-#include "tools/finishing/Fan.h"
-#include "tools/finishing/LnFan.h"
-#include "tools/finishing/LnTube.h"
-#include "tools/finishing/SpoonScript.h"
-#include "tools/finishing/Tube.h"
-#include "tools/germs/GermDetetorP.h"
-#include "tools/germs/GermSpray.h"
-#include "tools/germs/GermSprayP.h"
-#include "tools/germs/germDectectorD.h"
-#include "treatment/toolImagePanda.h"
 
 namespace playthrough {
 
-inline void resetClassWideState() {
-    AudioManager::Instance = {};
-    GameManager::Instance = {};
-    WaitingHallScript::Instance = {};
-    WaitingHallScript::crocodile = WaitingHallScript::lion = WaitingHallScript::panda = WaitingHallScript::dog = false;
-    MainCamera_Script::click = false;
-}
-
-// The treatment stage's class-wide state: the stage's flags, every station's hand-over flag
-// and the panda's status, as at program start.
-inline void resetTreatmentState() {
-    ZoomInScript::Instance = {};
-    ZoomInScript::zoomIn = ZoomInScript::zoomOut = false;
-    for (bool* f : {&PickUpBonesScript::isActive, &tuthBrushScript::isActive, &PandaBrush::isActive,
-                    &CavityRemover::isActive, &cavityRemove::isActive, &blackcavity::isActive,
-                    &BlackCavityRemove::isActive, &Laiser::isActive, &LaiserScript::isActive,
-                    &GermDetetorP::isActive, &germDectectorD::isActive, &GermSpray::isActive,
-                    &GermSprayP::isActive, &TeethPicker::isActive, &teethPickerLn::isActive,
-                    &TeethReplacer::isActive, &teethReplacerLn::isActive, &Tube::isActive, &LnTube::isActive,
-                    &Fan::isActive, &LnFan::isActive, &SpoonScript::isActive})
-        *f = false;
-    toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::None;
-}
+// Every class-wide field back to its program-start value (each joins the reset where it is
+// defined, with ENG_CLASS_WIDE).
+inline void resetClassWideState() { eng::resetClassWide(); }
 
 inline void useGameAssets() {
     eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
@@ -249,7 +206,6 @@ public:
 private:
     static void prepare() {
         resetClassWideState();
-        resetTreatmentState();
         useGameAssets();
     }
 

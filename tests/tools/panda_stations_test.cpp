@@ -114,13 +114,7 @@ const char* kTemplates = R"([
  { "id": "stars", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/star.svg", "burst": 8, "lifetime": 0.6, "removeWhenDone": true } ] },
  { "id": "bubbles", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/bubble.svg", "rate": 6, "loop": true } ] } ])";
 
-void resetPandaState() {
-    AudioManager::Instance = {};
-    blackcavity::isActive = Laiser::isActive = PandaBrush::isActive = false;
-    GermDetetorP::isActive = GermSprayP::isActive = Tube::isActive = Fan::isActive = false;
-    toolImagePanda::_ToolStatus = Status::None;
-    ZoomInScript::zoomOut = false;
-}
+void resetPandaState() { eng::resetClassWide(); }
 
 struct Panda : ::testing::Test {
     Panda() : w((resetPandaState(), pandaObjects()), kTemplates) {}

@@ -1,4 +1,4 @@
 #include "tools/cleaning/BlackCavityRemove.h"
 
-eng::Ref<BlackCavityRemove> BlackCavityRemove::Instance;
-bool BlackCavityRemove::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<BlackCavityRemove>, BlackCavityRemove::Instance);
+ENG_CLASS_WIDE(bool, BlackCavityRemove::isActive, false);

@@ -1,4 +1,4 @@
 #include "tools/cleaning/CavityRemover.h"
 
-eng::Ref<CavityRemover> CavityRemover::Instance;
-bool CavityRemover::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<CavityRemover>, CavityRemover::Instance);
+ENG_CLASS_WIDE(bool, CavityRemover::isActive, false);

@@ -5,8 +5,8 @@
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
 
-eng::Ref<Laiser> Laiser::Instance;
-bool Laiser::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<Laiser>, Laiser::Instance);
+ENG_CLASS_WIDE(bool, Laiser::isActive, false);
 
 void Laiser::onCreate() { Instance = self<Laiser>(); }
 
@@ -16,10 +16,10 @@ void Laiser::onContactStay(const eng::Contact& other) {
 
     AudioManager::Instance->_Notification->play();
     other.object->setActive(false);
-    sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
+    const bool complete = station::fillStep(sliderBar, 0.5f, 1.0f);
     station::burst(starsparticleHolder, Stars, other.position);
 
-    if (sliderBar->fillAmount() == 1.0f) {
+    if (complete) {
         isActive = false;
         PandaBrush::isActive = true;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Brush;

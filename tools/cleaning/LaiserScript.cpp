@@ -1,4 +1,4 @@
 #include "tools/cleaning/LaiserScript.h"
 
-eng::Ref<LaiserScript> LaiserScript::Instance;
-bool LaiserScript::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<LaiserScript>, LaiserScript::Instance);
+ENG_CLASS_WIDE(bool, LaiserScript::isActive, false);

@@ -4,8 +4,8 @@
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
 
-bool PandaBrush::isActive = false;
-eng::Ref<PandaBrush> PandaBrush::Instance;
+ENG_CLASS_WIDE(bool, PandaBrush::isActive, false);
+ENG_CLASS_WIDE(eng::Ref<PandaBrush>, PandaBrush::Instance);
 
 void PandaBrush::onCreate() { Instance = self<PandaBrush>(); }
 
@@ -28,9 +28,8 @@ void PandaBrush::onContactStay(const eng::Contact& other) {
     AudioManager::Instance->_Notification->play();
     station::burst(starsparticleHolder, Stars, other.position);
     RemovePlaque(other.object);
-    sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
 
-    if (sliderBar->fillAmount() == 1.0f) {
+    if (station::fillStep(sliderBar, 0.5f, 1.0f)) {
         isActive = false;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::GermDetector;
         schedule("backTray", 2);

@@ -5,8 +5,8 @@
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
 
-eng::Ref<blackcavity> blackcavity::Instance;
-bool blackcavity::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<blackcavity>, blackcavity::Instance);
+ENG_CLASS_WIDE(bool, blackcavity::isActive, false);
 
 void blackcavity::onCreate() {
     Instance = self<blackcavity>();
@@ -27,11 +27,11 @@ void blackcavity::onContactStay(const eng::Contact& other) {
     AudioManager::Instance->_Cavity->stop();
     AudioManager::Instance->_Notification->play();
     other.object->setActive(false);
-    sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
+    const bool complete = station::fillStep(sliderBar, 0.5f, 1.0f);
     Anim->setActive(false);
     station::burst(starsparticleHolder, Stars, other.position);
 
-    if (sliderBar->fillAmount() == 1.0f) {
+    if (complete) {
         isActive = false;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Laser;
         Laiser::isActive = true;

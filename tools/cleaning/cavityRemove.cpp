@@ -1,4 +1,4 @@
 #include "tools/cleaning/cavityRemove.h"
 
-eng::Ref<cavityRemove> cavityRemove::Instance;
-bool cavityRemove::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<cavityRemove>, cavityRemove::Instance);
+ENG_CLASS_WIDE(bool, cavityRemove::isActive, false);

@@ -1,4 +1,4 @@
 #include "tools/cleaning/tuthBrushScript.h"
 
-eng::Ref<tuthBrushScript> tuthBrushScript::Instance;
-bool tuthBrushScript::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<tuthBrushScript>, tuthBrushScript::Instance);
+ENG_CLASS_WIDE(bool, tuthBrushScript::isActive, false);

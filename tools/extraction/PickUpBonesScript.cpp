@@ -1,4 +1,4 @@
 #include "tools/extraction/PickUpBonesScript.h"
 
-eng::Ref<PickUpBonesScript> PickUpBonesScript::Instance;
-bool PickUpBonesScript::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<PickUpBonesScript>, PickUpBonesScript::Instance);
+ENG_CLASS_WIDE(bool, PickUpBonesScript::isActive, false);

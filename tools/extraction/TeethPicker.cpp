@@ -1,4 +1,4 @@
 #include "tools/extraction/TeethPicker.h"
 
-eng::Ref<TeethPicker> TeethPicker::Instance;
-bool TeethPicker::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<TeethPicker>, TeethPicker::Instance);
+ENG_CLASS_WIDE(bool, TeethPicker::isActive, false);

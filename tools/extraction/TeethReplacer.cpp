@@ -1,3 +1,3 @@
 #include "tools/extraction/TeethReplacer.h"
 
-bool TeethReplacer::isActive = false;
+ENG_CLASS_WIDE(bool, TeethReplacer::isActive, false);

@@ -1,4 +1,4 @@
 #include "tools/extraction/teethPickerLn.h"
 
-eng::Ref<teethPickerLn> teethPickerLn::Instance;
-bool teethPickerLn::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<teethPickerLn>, teethPickerLn::Instance);
+ENG_CLASS_WIDE(bool, teethPickerLn::isActive, false);

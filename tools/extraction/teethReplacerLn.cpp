@@ -1,4 +1,4 @@
 #include "tools/extraction/teethReplacerLn.h"
 
-eng::Ref<teethReplacerLn> teethReplacerLn::Instance;
-bool teethReplacerLn::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<teethReplacerLn>, teethReplacerLn::Instance);
+ENG_CLASS_WIDE(bool, teethReplacerLn::isActive, false);

@@ -3,8 +3,8 @@
 #include "services/AudioManager.h"
 #include "treatment/station.h"
 
-eng::Ref<Fan> Fan::Instance;
-bool Fan::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<Fan>, Fan::Instance);
+ENG_CLASS_WIDE(bool, Fan::isActive, false);
 
 void Fan::onCreate() { Instance = self<Fan>(); }
 
@@ -29,9 +29,9 @@ void Fan::onContactStay(const eng::Contact& other) {
         station::burst(starsparticleHolder, Stars, other.position);
         other.object->child(0)->setActive(false);
         other.object->child(1)->setActive(false);
-        sliderBar->setFillAmount(sliderBar->fillAmount() + 0.5f);
+        station::fillStep(sliderBar, 0.5f, 1.0f);
     }
-    if (sliderBar->fillAmount() == 1.0f) {
+    if (station::reached(sliderBar, 1.0f)) {
         isActive = false;
         mouth->setActive(false);
         schedule("backTray", 2);

@@ -1,4 +1,4 @@
 #include "tools/finishing/LnFan.h"
 
-eng::Ref<LnFan> LnFan::Instance;
-bool LnFan::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<LnFan>, LnFan::Instance);
+ENG_CLASS_WIDE(bool, LnFan::isActive, false);

@@ -1,4 +1,4 @@
 #include "tools/finishing/LnTube.h"
 
-eng::Ref<LnTube> LnTube::Instance;
-bool LnTube::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<LnTube>, LnTube::Instance);
+ENG_CLASS_WIDE(bool, LnTube::isActive, false);

@@ -1,4 +1,4 @@
 #include "tools/finishing/SpoonScript.h"
 
-eng::Ref<SpoonScript> SpoonScript::Instance;
-bool SpoonScript::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<SpoonScript>, SpoonScript::Instance);
+ENG_CLASS_WIDE(bool, SpoonScript::isActive, false);

@@ -5,8 +5,8 @@
 #include "treatment/station.h"
 #include "treatment/toolImagePanda.h"
 
-eng::Ref<Tube> Tube::Instance;
-bool Tube::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<Tube>, Tube::Instance);
+ENG_CLASS_WIDE(bool, Tube::isActive, false);
 
 void Tube::onCreate() {
     Instance = self<Tube>();
@@ -21,11 +21,11 @@ void Tube::onContactBegin(const eng::Contact& other) {
     other.object->child(1)->setActive(true);
     AudioManager::Instance->_Notification->play();
     station::burst(starsparticleHolder, Stars, other.position);
-    SliderBar->setFillAmount(SliderBar->fillAmount() + 0.5f);
+    const bool complete = station::fillStep(SliderBar, 0.5f, 1.0f);
     // A pasted spot cannot be pasted again.
     other.object->get<eng::Collider>()->setEnabled(false);
 
-    if (SliderBar->fillAmount() == 1.0f) {
+    if (complete) {
         isActive = false;
         Fan::isActive = true;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Fan;

@@ -4,8 +4,8 @@
 #include "tools/germs/GermSprayP.h"
 #include "treatment/toolImagePanda.h"
 
-eng::Ref<GermDetetorP> GermDetetorP::Instance;
-bool GermDetetorP::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<GermDetetorP>, GermDetetorP::Instance);
+ENG_CLASS_WIDE(bool, GermDetetorP::isActive, false);
 
 void GermDetetorP::onCreate() { Instance = self<GermDetetorP>(); }
 

@@ -1,4 +1,4 @@
 #include "tools/germs/GermSpray.h"
 
-eng::Ref<GermSpray> GermSpray::Instance;
-bool GermSpray::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<GermSpray>, GermSpray::Instance);
+ENG_CLASS_WIDE(bool, GermSpray::isActive, false);

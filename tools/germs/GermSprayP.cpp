@@ -4,8 +4,8 @@
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
 
-eng::Ref<GermSprayP> GermSprayP::Instance;
-bool GermSprayP::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<GermSprayP>, GermSprayP::Instance);
+ENG_CLASS_WIDE(bool, GermSprayP::isActive, false);
 
 void GermSprayP::onCreate() { Instance = self<GermSprayP>(); }
 
@@ -27,7 +27,7 @@ void GermSprayP::onContactStay(const eng::Contact& other) {
     other.object->get<eng::Collider>()->setEnabled(false);
     sliderBar->setFillAmount(1.0f);
 
-    if (sliderBar->fillAmount() == 1.0f) {
+    if (station::reached(sliderBar, 1.0f)) {
         isActive = false;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Tube;
         schedule("backTray", 2);

@@ -1,4 +1,4 @@
 #include "tools/germs/germDectectorD.h"
 
-eng::Ref<germDectectorD> germDectectorD::Instance;
-bool germDectectorD::isActive = false;
+ENG_CLASS_WIDE(eng::Ref<germDectectorD>, germDectectorD::Instance);
+ENG_CLASS_WIDE(bool, germDectectorD::isActive, false);
