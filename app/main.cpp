@@ -1,8 +1,12 @@
 // Smile Safari: command line, front end choice, the main loop and autoplay.
 //
 //   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
-//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--check-scenes] [--help]
+//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--check-scenes]
+//                [--data-dir DIR] [--help]
 //
+// The data (scenes, art, sounds) are found beside the executable: an install's
+// share/smile-safari, or the build folder's assets; --data-dir or SMILE_SAFARI_DATA point
+// elsewhere. Nothing of the source or build tree is compiled in.
 // Without a display the game says so and runs headless with --autoplay. The same options and
 // seed give the same trace lines: the headless front end has a fixed frame, and autoplay
 // counts frames, not wall time.
@@ -32,6 +36,7 @@ struct Options {
     std::string screenshotDir;
     eng::ads::Mode ads = eng::ads::Mode::fill;
     bool checkScenes = false;
+    std::string dataDir;
 };
 
 const char* const kUsage =
@@ -44,6 +49,8 @@ const char* const kUsage =
     "  --screenshot-dir DIR   write a PNG at each scene load and every 2 s of game time\n"
     "  --ads MODE             simulated ad network: fill, nofill, slow or fail (default fill)\n"
     "  --check-scenes         check every scene file and asset, then exit\n"
+    "  --data-dir DIR         the folder of scenes/, art/, anim/ and sounds/ (default: found\n"
+    "                         beside the program; also SMILE_SAFARI_DATA)\n"
     "  --help                 this text\n";
 
 // Parses the command line; returns an exit code >= 0 when the program should stop at once.
@@ -84,6 +91,10 @@ int parse(int argc, char** argv, Options& o) {
                 const char* v = value("a folder");
                 if (!v) return 2;
                 o.screenshotDir = v;
+            } else if (a == "--data-dir") {
+                const char* v = value("a folder");
+                if (!v) return 2;
+                o.dataDir = v;
             } else if (a == "--ads") {
                 const char* v = value("fill, nofill, slow or fail");
                 if (!v) return 2;
@@ -111,9 +122,14 @@ int main(int argc, char** argv) {
     Options opt;
     if (int code = parse(argc, argv, opt); code >= 0) return code;
 
-    // Generated assets (the synthesised sounds) are found first, then the hand-made ones.
-    eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
-    eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
+    std::string tried;
+    auto data = eng::assets::findDataDir(opt.dataDir, &tried);
+    if (!data) {
+        std::cerr << "smile-safari: no game data (scenes/0-*.json) found; looked in: " << tried
+                  << " (use --data-dir DIR or SMILE_SAFARI_DATA)\n";
+        return 1;
+    }
+    eng::assets::useDataDir(*data);
 
     if (opt.checkScenes) {
         int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout);
@@ -121,6 +137,7 @@ int main(int argc, char** argv) {
     }
 
     eng::FrontendOptions fopt;
+    fopt.icon = "art/icon/smile-safari.svg";
     std::unique_ptr<eng::Frontend> frontend;
     if (!opt.headless) {
         std::string error;

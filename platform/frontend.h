@@ -26,6 +26,7 @@ public:
 struct FrontendOptions {
     int width = 1280, height = 720;
     std::string title = "Smile Safari";
+    std::string icon;  // asset path of the window icon's SVG art; empty: none
 };
 
 // Null when no display can be opened (the caller falls back to headless).

@@ -7,8 +7,9 @@
 // is paused. Every play and stop is recorded on the engine for the play-through checks.
 #include "platform/audio/audio.h"
 
+#include <SDL.h>
+
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -47,36 +48,43 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 namespace audio_detail {
 
 // Walks the RIFF chunks for "fmt " and "data"; the length is the data size over the byte rate.
+// Read through SDL's file streams, as every asset is.
 double wavLength(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return 0;
+    struct Closer {
+        SDL_RWops* rw;
+        ~Closer() { SDL_RWclose(rw); }
+    } closer{rw};
+    auto read = [rw](unsigned char* p, size_t n) { return SDL_RWread(rw, p, 1, n) == n; };
     unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), 12)) return 0;
+    if (!read(header, 12)) return 0;
     if (std::string(reinterpret_cast<char*>(header), 4) != "RIFF" ||
         std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
         return 0;
     uint32_t byteRate = 0;
     while (true) {
         unsigned char chunk[8];
-        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return 0;
+        if (!read(chunk, 8)) return 0;
         std::string id(reinterpret_cast<char*>(chunk), 4);
         uint32_t size = le32(chunk + 4);
+        Sint64 skip = 0;
         if (id == "fmt ") {
             unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
+            if (size < 16 || !read(fmt, 16)) return 0;
             byteRate = le32(fmt + 8);
             if (byteRate == 0) {
                 uint32_t rate = le32(fmt + 4);
                 uint16_t channels = le16(fmt + 2), bits = le16(fmt + 14);
                 byteRate = rate * channels * ((bits + 7) / 8);
             }
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
+            skip = Sint64(size) - 16 + (size & 1);
         } else if (id == "data") {
             return byteRate ? double(size) / byteRate : 0;
         } else {
-            in.seekg(size + (size & 1), std::ios::cur);
+            skip = Sint64(size) + (size & 1);
         }
-        if (!in) return 0;
+        if (skip > 0 && SDL_RWseek(rw, skip, RW_SEEK_CUR) < 0) return 0;
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Asset handles and the asset search path. Art and sounds are named in scene files by a path
-// relative to the assets folder ("art/hall/door.svg", "sounds/door.wav"). Generated assets
-// (the synthesised sounds) live in the build tree and are found first.
+// Asset handles, the asset search path and file access. Art and sounds are named in scene files
+// by a path relative to the data folder ("art/hall/door.svg", "sounds/door.wav").
+//
+// Every asset and scene file is read through SDL's file streams, so the same code reads plain
+// files on a desktop and the assets packed inside an Android application package (where a
+// relative path is looked up in the package's assets/ folder).
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +31,9 @@ struct AssetPath {
 };
 
 namespace assets {
-// Folders searched in order for an asset path. Set by the front end at start-up.
+// Folders searched in order for an asset path. Set by the front end at start-up; empty until
+// then (nothing is compiled in). An empty root means paths as they stand (relative to the
+// working folder, or to the package's assets inside an Android package).
 void setSearchPath(std::vector<std::string> roots);
 const std::vector<std::string>& searchPath();
 // Full file path of an asset, or nothing when no root holds it.
@@ -36,6 +41,24 @@ std::optional<std::string> resolve(const std::string& assetPath);
 // Folder of the scene files.
 void setSceneDir(std::string dir);
 const std::string& sceneDir();
+
+// The whole content of a file, read through SDL's file streams; nothing when it cannot be
+// opened or read.
+std::optional<std::string> readFile(const std::string& file);
+// Whether a file can be opened for reading (through the same streams).
+bool fileExists(const std::string& file);
+// The names of the files in a folder. Where the folder cannot be listed (inside an application
+// package), the names are read from the folder's "files.txt", one a line.
+std::vector<std::string> listFolder(const std::string& dir);
+
+// The data folder: the one that holds scenes/, art/, anim/ and sounds/. Found in this order:
+// the explicit folder (a command-line option), the environment variable SMILE_SAFARI_DATA,
+// then beside the executable: <base>/../share/smile-safari (an install), <base>/assets (the
+// build folder), <base> itself. A candidate counts when it holds scenes/0-*.json. Returns the
+// folder, or nothing with the list of places tried in `tried`.
+std::optional<std::string> findDataDir(const std::string& explicitDir, std::string* tried = nullptr);
+// Sets the search path to the data folder and the scene folder to its scenes/.
+void useDataDir(const std::string& dir);
 }  // namespace assets
 
 }  // namespace eng

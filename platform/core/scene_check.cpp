@@ -7,12 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -51,11 +48,9 @@ void collectAssets(const ObjectDesc& o, const std::string& file, const std::stri
 
 // What is wrong with an art file: it must rasterise as the canvas does it. Empty when fine.
 std::string artFault(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) return "cannot read the file";
-    std::string bytes = text.str();
+    auto read = assets::readFile(file);
+    if (!read) return "cannot read the file";
+    const std::string& bytes = *read;
     SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
     if (!s) return std::string("cannot be read as SVG (") + IMG_GetError() + ")";
     SDL_FreeSurface(s);
@@ -64,10 +59,7 @@ std::string artFault(const std::string& file) {
 
 // The art a controller's sprite keys name, with where they are named.
 void controllerArt(const std::string& asset, const std::string& file, std::map<std::string, std::string>& art) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
+    json root = json::parse(assets::readFile(file).value_or(std::string()), nullptr, false);
     if (!root.is_object() || !root.contains("states") || !root["states"].is_object()) return;
     for (auto& [name, st] : root["states"].items()) {
         if (!st.is_object() || !st.contains("sprite") || !st["sprite"].is_array()) continue;
@@ -79,13 +71,11 @@ void controllerArt(const std::string& asset, const std::string& file, std::map<s
 
 // Faults of one controller file, each without the leading path.
 std::vector<std::string> checkController(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {"cannot open the file"};
-    std::ostringstream text;
-    text << in.rdbuf();
+    auto text = assets::readFile(file);
+    if (!text) return {"cannot open the file"};
     json root;
     try {
-        root = json::parse(text.str());
+        root = json::parse(*text);
     } catch (const json::parse_error& e) {
         return {std::string("invalid JSON: ") + e.what()};
     }
@@ -133,9 +123,7 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
 
     // Two files for one build index would make the choice of scene silent.
     std::map<int, std::vector<std::string>> byIndex;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(sceneDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (const std::string& name : assets::listFolder(sceneDir)) {
         size_t dash = name.find('-');
         if (dash == std::string::npos || dash == 0 || name.size() < 5 || name.substr(name.size() - 5) != ".json") continue;
         if (name.find_first_not_of("0123456789") != dash) continue;

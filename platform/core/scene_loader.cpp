@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -554,17 +553,13 @@ LoadResult parseScene(const std::string& jsonText, const std::string& fileName) 
 
 LoadResult loadSceneFile(const std::string& path) {
     std::string fileName = std::filesystem::path(path).filename().string();
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
+    auto text = assets::readFile(path);
+    if (!text) {
         LoadResult r;
         r.faults.push_back(fileName + ": cannot open the file (" + path + ")");
         return r;
     }
-    LoadResult r = parseScene(text.str(), fileName);
+    LoadResult r = parseScene(*text, fileName);
     if (r.scene) {
         int index;
         std::string name;
@@ -578,19 +573,13 @@ LoadResult loadSceneFile(const std::string& path) {
 
 std::map<int, std::string> sceneFiles(const std::string& dir) {
     std::map<int, std::string> out;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+    // Names come sorted: for two files of one index the first by name wins, so the choice does
+    // not depend on the folder's order.
+    for (const std::string& file : assets::listFolder(dir)) {
         int index;
         std::string name;
-        std::string file = it->path().filename().string();
         if (!splitSceneName(file, index, name)) continue;
-        // Two files for one index: the first by name wins, so the choice does not depend on
-        // the directory's order.
-        auto found = out.find(index);
-        if (found == out.end() || std::filesystem::path(found->second).filename().string() > file)
-            out[index] = it->path().string();
+        if (!out.count(index)) out[index] = (std::filesystem::path(dir) / file).string();
     }
     return out;
 }

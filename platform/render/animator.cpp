@@ -12,11 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -202,14 +200,12 @@ std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::str
     if (!full) {
         entry.error = "controller file not found";
     } else {
-        std::ifstream in(*full, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
+        auto text = assets::readFile(*full);
+        if (!text) {
             entry.error = "cannot read the controller file";
         } else {
             try {
-                entry.ctl = parseController(ss.str(), assetPath, make);
+                entry.ctl = parseController(*text, assetPath, make);
             } catch (const std::exception& ex) {
                 entry.error = ex.what();
             }

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -77,14 +75,12 @@ const SdlCanvas::SvgFile* SdlCanvas::file(const std::string& path) {
         diagnostic(path + ": sprite not found; it is not drawn");
         return f.get();
     }
-    std::ifstream in(*full, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in) {
+    auto read = assets::readFile(*full);
+    if (!read) {
         diagnostic(*full + ": cannot read the sprite; it is not drawn");
         return f.get();
     }
-    std::string bytes = ss.str();
+    std::string bytes = std::move(*read);
     // A trial rasterisation at a small size tells a broken file at once.
     SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
     if (!s) {

@@ -8,9 +8,12 @@
 // Sound: the app opens the SDL_mixer device (makeMixerAudio) for the window; SDL's audio
 // subsystem is left to it.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
 #include "platform/frontend.h"
 #include "platform/sdl/sdl_canvas.h"
 
@@ -156,6 +159,27 @@ private:
     Vec2 pos_;
 };
 
+// The window icon: the game's SVG art rasterised at 128 px. A missing or broken file only
+// leaves the system's default icon.
+void setIcon(SDL_Window* window, const std::string& icon) {
+    if (icon.empty()) return;
+    auto full = assets::resolve(icon);
+    auto bytes = full ? assets::readFile(*full) : std::nullopt;
+    SDL_Surface* s = nullptr;
+    if (bytes) {
+        // The sized SVG loader leaves its stream open.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        s = IMG_LoadSizedSVG_RW(rw, 128, 128);
+        SDL_RWclose(rw);
+    }
+    if (!s) {
+        diagnostic(icon + ": the window icon cannot be read; the default one is shown");
+        return;
+    }
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
 }  // namespace
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std::string* error) {
@@ -182,6 +206,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return r;
     }
+    setIcon(window, options.icon);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
