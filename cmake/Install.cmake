@@ -58,12 +58,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# SDL_image 2.6 brings the sized SVG loader the game draws with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libbox2d2 (>= 2.4)")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
-  # Adds the C and C++ run-time libraries with the versions the build needs.
+  # The run-time libraries the binary links, with the versions it needs (SDL2, SDL_image,
+  # SDL_mixer, Box2D, the C and C++ run-times).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  # SDL_image 2.6 brings the sized SVG loader the game draws with.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libbox2d2 (>= 2.4), libstdc++6 (>= 11)")
 endif()
 include(CPack)

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libbox2d-dev
-      nlohmann-json3-dev libgtest-dev libbenchmark-dev)
+      nlohmann-json3-dev libgtest-dev libbenchmark-dev desktop-file-utils)
 [ "${WANT_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
