@@ -33,8 +33,9 @@ eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) {
 // the part of it the tool clears) has disappeared, dragging from one target to the next.
 void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets) {
     d.press(at(d, tool));
-    for (auto [target, gone] : targets) {
-        d.dragTo(aim(d, tool, at(d, target)), 0.6f);
+    for (const auto& step : targets) {
+        const char* gone = step.second;
+        d.dragTo(aim(d, tool, at(d, step.first)), 0.6f);
         d.runUntil([&] { return !d.active(gone); }, 10 * kSecond);
         d.hold(0.2f);
     }

@@ -20,6 +20,7 @@
 #include "app/autoplay.h"
 #include "app/driver.h"
 #include "platform/ads/ads.h"
+#include "platform/app_entry.h"
 #include "platform/core/scene_check.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"

@@ -109,9 +109,10 @@ std::shared_ptr<const Ctl> parseController(const std::string& text, const std::s
         if (!s.is_object()) throw std::runtime_error(where + ": expected an object");
         Ctl::State st;
         float lastKey = 0;
+        const auto& state = s;  // clang before 16 cannot capture a structured binding
         auto keys = [&](const char* ch, int n, std::vector<Ctl::Key>& out) {
-            if (!s.contains(ch)) return;
-            out = readKeys(s[ch], n, where + "." + ch);
+            if (!state.contains(ch)) return;
+            out = readKeys(state[ch], n, where + "." + ch);
             if (!out.empty()) lastKey = std::max(lastKey, out.back().t);
         };
         keys("position", 2, st.position);
