@@ -29,6 +29,11 @@ for f in "$game" "$prefix/share/smile-safari/scenes/0-waiting-hall.json" \
   [ -e "$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
+# The scene folder's listing (read where a folder cannot be listed) names exactly its scenes.
+listed=$(tr -d '\r' <"$prefix/share/smile-safari/scenes/files.txt" | sed '/^$/d' | sort)
+present=$(cd "$prefix/share/smile-safari/scenes" && ls -1 -- *.json | sort)
+[ "$listed" = "$present" ] || { printf 'scenes/files.txt lists\n%s\nbut the folder holds\n%s\n' "$listed" "$present"; exit 1; }
+
 # No tree's path among the binary's constant strings.
 objcopy -O binary --only-section=.rodata "$game" "$work/rodata"
 for tree in "$source" "$build"; do
