@@ -1,7 +1,7 @@
 #include "treatment/toolImageDog.h"
 
 #include "tools/cleaning/CavityRemover.h"
-#include "tools/cleaning/LaiserScript.h"
+#include "tools/cleaning/LaiserScriptDog.h"
 #include "tools/cleaning/tuthBrushScript.h"
 #include "tools/extraction/PickUpBonesScript.h"
 #include "tools/extraction/TeethPicker.h"

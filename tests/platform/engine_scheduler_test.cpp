@@ -136,6 +136,33 @@ TEST(EngineScheduler, PendingWorkFollowsItsObject) {
     }
 }
 
+// A component that hides its own object in a contact handler and then schedules work (a tool
+// that is used up at its last fitting, with the end of the treatment still to come): the work
+// runs at its time, once, although the object stays inactive.
+TEST(EngineScheduler, WorkScheduledByAComponentThatHidItsOwnObjectStillRuns) {
+    MiniScene s;
+    eng::ObjectRef tool = s.make("Tool", {}, {0, 0, 0});
+    s.box(tool, {1, 1});
+    s.add<eng::Body>(tool);
+    Probe& p = s.probe(tool);
+    p.then = [](Probe& self, const std::string& hook) {
+        if (hook != "onContactBegin:target") return;
+        self.object()->setActive(false);
+        self.schedule("Ping", 2.0f);
+    };
+    eng::ObjectRef target = s.make("Target", {}, {0.2f, 0, 0}, "target");
+    s.box(target, {1, 1});
+    s.frames(2);
+    ASSERT_FALSE(tool->activeSelf());
+    s.seconds(1.9);
+    EXPECT_FALSE(ran("Tool.Ping"));
+    s.seconds(0.2);
+    EXPECT_EQ(ranOps(), (Strings{"Tool.Ping"}));
+    EXPECT_FALSE(tool->activeSelf());
+    s.seconds(3);
+    EXPECT_EQ(ranOps().size(), 1u);
+}
+
 TEST(EngineScheduler, UnknownOperationIsReportedAndNothingRuns) {
     MiniScene s;
     Probe& a = s.probe(s.make("A"));

@@ -8,7 +8,7 @@
 #include "tests/treatment/world.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/CavityRemover.h"
-#include "tools/cleaning/LaiserScript.h"
+#include "tools/cleaning/LaiserScriptDog.h"
 #include "tools/cleaning/cavityRemove.h"
 #include "tools/cleaning/tuthBrushScript.h"
 #include "tools/extraction/PickUpBonesScript.h"

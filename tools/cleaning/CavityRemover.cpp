@@ -1,4 +1,46 @@
 #include "tools/cleaning/CavityRemover.h"
 
+#include "services/AudioManager.h"
+#include "tools/cleaning/LaiserScriptDog.h"
+#include "treatment/station.h"
+
 ENG_CLASS_WIDE(eng::Ref<CavityRemover>, CavityRemover::Instance);
 ENG_CLASS_WIDE(bool, CavityRemover::isActive, false);
+
+void CavityRemover::onCreate() { Instance = self<CavityRemover>(); }
+
+void CavityRemover::onContactBegin(const eng::Contact&) {
+    // The drill sounds on whatever it touches.
+    AudioManager::Instance->_Cavity->play();
+}
+
+void CavityRemover::onContactStay(const eng::Contact& other) {
+    if (other.tag != "cavity1") return;
+    Anim->setActive(true);
+    if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
+
+    AudioManager::Instance->_Cavity->stop();
+    AudioManager::Instance->_Notification->play();
+    other.object->setActive(false);
+    const bool complete = station::fillStep(sliderBar, 0.5f, 1.0f);
+    Anim->setActive(false);
+    station::burst(starsparticleHolder, Stars, other.position);
+
+    if (complete) {
+        isActive = false;
+        LaiserScript::isActive = true;
+        sliderBar->setFillAmount(0);
+    }
+}
+
+void CavityRemover::onContactEnd(const eng::Contact&) {
+    AudioManager::Instance->_Cavity->stop();
+    starsparticleHolder = {};
+    Anim->setActive(false);
+}
+
+ENG_REGISTER(CavityRemover) {
+    t.field("Anim", &CavityRemover::Anim);
+    t.field("sliderBar", &CavityRemover::sliderBar);
+    t.field("Stars", &CavityRemover::Stars);
+}

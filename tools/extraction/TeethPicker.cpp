@@ -1,4 +1,48 @@
 #include "tools/extraction/TeethPicker.h"
 
+#include "services/AudioManager.h"
+
 ENG_CLASS_WIDE(eng::Ref<TeethPicker>, TeethPicker::Instance);
 ENG_CLASS_WIDE(bool, TeethPicker::isActive, false);
+
+void TeethPicker::onCreate() { Instance = self<TeethPicker>(); }
+
+void TeethPicker::onContactBegin(const eng::Contact& other) {
+    if (!picked && other.tag == "BadTeeth") {
+        take(other);
+        teeth1->setActive(true);
+    }
+    if (!picked && other.tag == "BadTeeth2") {
+        take(other);
+        teeth2->setActive(true);
+    }
+    if (!picked && other.tag == "BadTeeth3") {
+        take(other);
+        teeth3->setActive(true);
+    }
+    if (other.tag == "dustbin") {
+        picked = false;
+        starsparticleHolder = {};
+    }
+}
+
+void TeethPicker::take(const eng::Contact& tooth) {
+    // Every pick bursts: the pliers are free only after the dustbin, which clears the holder.
+    starsparticleHolder = eng::spawn(Stars->object(), tooth.position);
+    picked = true;
+    AudioManager::Instance->_Notification->play();
+    // The tooth hangs on the pliers where it was and travels with them.
+    const eng::Vec3 at = tooth.object->position();
+    tooth.object->setParent(object());
+    tooth.object->setPosition(at);
+    dustBin->setActive(true);
+    dustBin->get<eng::Animator>()->play("dustbin");
+}
+
+ENG_REGISTER(TeethPicker) {
+    t.field("teeth1", &TeethPicker::teeth1);
+    t.field("Stars", &TeethPicker::Stars);
+    t.field("teeth2", &TeethPicker::teeth2);
+    t.field("teeth3", &TeethPicker::teeth3);
+    t.field("dustBin", &TeethPicker::dustBin);
+}

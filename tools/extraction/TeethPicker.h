@@ -1,11 +1,35 @@
 #pragma once
-// TeethPicker: a tool station of a later patient's plan. Its class-wide hand-over flag is declared
-// here from the start so the current-tool indicators can read it; the behaviour comes with
-// that patient's treatment.
+// TeethPicker: the dog's tooth pliers, made current by the germ spray. Touching a bad tooth
+// ("BadTeeth", "BadTeeth2", "BadTeeth3") while free takes it: stars, a chime, the tooth hangs on
+// the pliers, its gap (teeth1..teeth3) shows and the dustbin pops up. Touching the dustbin frees
+// the pliers for the next tooth; the dustbin counts the teeth and hands over.
+#include <string>
+
 #include "platform/platform.h"
 
 class TeethPicker : public eng::Component {
 public:
     static eng::Ref<TeethPicker> Instance;
+
+private:
+    bool picked = false;
+
+public:
+    eng::ObjectRef teeth1;
     static bool isActive;
+    eng::Ref<eng::ParticleSystem> Stars;
+
+private:
+    eng::ObjectRef starsparticleHolder;
+
+public:
+    eng::ObjectRef teeth2;
+    eng::ObjectRef teeth3;
+    eng::ObjectRef dustBin;
+
+    void onCreate() override;
+    void onContactBegin(const eng::Contact& other) override;
+
+private:
+    void take(const eng::Contact& tooth);
 };

@@ -1,11 +1,27 @@
 #pragma once
-// GermSpray: a tool station of a later patient's plan. Its class-wide hand-over flag is declared
-// here from the start so the current-tool indicators can read it; the behaviour comes with
-// that patient's treatment.
+// GermSpray: the dog's germ spray, made current by the detector. On a germ (tag "Germs") the
+// mist shows, the spray sounds and the germ fades; one germ sprayed away completes the step with
+// a chime, hands over to the tooth picker and moves the tray on (slots 4, 5 off; 6 on).
 #include "platform/platform.h"
 
 class GermSpray : public eng::Component {
 public:
     static eng::Ref<GermSpray> Instance;
+    eng::Ref<eng::Image> sliderBar;
+    eng::ObjectRef tray;
+    eng::Ref<eng::ParticleSystem> Stars;
     static bool isActive;
+
+private:
+    eng::ObjectRef starsparticleHolder;
+
+public:
+    eng::ObjectRef Spray;  // the mist, shown while the spray works on a germ
+
+    void onCreate() override;
+    void onContactBegin(const eng::Contact& other) override;
+    void onContactStay(const eng::Contact& other) override;
+    void onContactEnd(const eng::Contact& other) override;
+    void backTray();
+    void SetNewTool();
 };
