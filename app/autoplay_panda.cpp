@@ -15,19 +15,7 @@ eng::Vec2 at(Driver& d, const char* name) {
     return {p.x, p.y};
 }
 
-// Where the pointer holds `tool` so that its working part (the collider that meets targets; the
-// grip only takes presses) lies on `target`.
-eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) {
-    eng::ObjectRef t = d.find(tool);
-    for (const auto& c : t->components()) {
-        auto* collider = dynamic_cast<const eng::Collider*>(c.get());
-        if (collider && collider->mask != 0) {
-            eng::Vec2 s = t->scale();
-            return {target.x - collider->offset.x * s.x, target.y - collider->offset.y * s.y};
-        }
-    }
-    return target;
-}
+eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) { return d.aim(tool, target); }
 
 // Presses the tool in its slot and holds it on each target until `gone` (the target itself, or
 // the part of it the tool clears) has disappeared, dragging from one target to the next.

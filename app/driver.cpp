@@ -105,6 +105,19 @@ eng::Vec3 Driver::position(const std::string& name) const {
     return o.empty() ? eng::Vec3{} : o->position();
 }
 
+eng::Vec2 Driver::aim(const std::string& tool, eng::Vec2 target) const {
+    eng::ObjectRef t = find(tool);
+    if (t.empty()) return target;
+    for (const auto& c : t->components()) {
+        auto* collider = dynamic_cast<const eng::Collider*>(c.get());
+        if (collider && collider->mask != 0) {
+            eng::Vec2 s = t->scale();
+            return {target.x - collider->offset.x * s.x, target.y - collider->offset.y * s.y};
+        }
+    }
+    return target;
+}
+
 float Driver::spriteAlpha(const std::string& name) const {
     eng::ObjectRef o = find(name);
     if (o.empty()) return -1;

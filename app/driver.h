@@ -52,6 +52,9 @@ public:
     // ---- what a player sees and hears ----
     bool active(const std::string& name) const;      // found and active in hierarchy
     eng::Vec3 position(const std::string& name) const;
+    // Where the pointer holds `tool` so that its working part (the collider that meets targets;
+    // a grip with mask 0 only takes presses) lies on `target`.
+    eng::Vec2 aim(const std::string& tool, eng::Vec2 target) const;
     float spriteAlpha(const std::string& name) const;  // -1 when there is no sprite
     std::string spritePath(const std::string& name) const;  // art shown; empty when none
     float fillAmount(const std::string& name) const;   // -1 when there is no image
