@@ -19,6 +19,7 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kBlockFrames = 882;
 
 class MixerAudio : public AudioBackend {
 public:
@@ -108,7 +109,10 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
         }
         ownsSubsystem = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The mixer works in blocks of 882 frames, 20 ms: one physics step. A clip restarted at every
+    // step (a sound that plays while a tool lies on something) then always starts on a block edge,
+    // and one that repeats every 20 ms joins itself without a click.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
         diagnostic(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
         if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
