@@ -212,6 +212,22 @@ TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
     }
 }
 
+// The germ sound is restarted at every 20 ms physics step while a detector lies on a germ: its
+// clip must repeat exactly every 20 ms from its very first sample (full level at once, no
+// fade-in), so that the restarts join into one steady hum instead of a rattle of clicks.
+TEST(Synth, GermHumRepeatsEvery20MsFromItsFirstSample) {
+    std::vector<int16_t> s = readWav(kBuildSounds + "/germ.wav");
+    const size_t period = synth::kRate / 50;  // 882 samples
+    ASSERT_GE(s.size(), 4 * period);
+    int worst = 0, peakFirst = 0, peak = 0;
+    for (size_t i = 0; i + period < s.size(); ++i) worst = std::max(worst, std::abs(s[i] - s[i + period]));
+    for (size_t i = 0; i < s.size(); ++i) peak = std::max(peak, std::abs(int(s[i])));
+    for (size_t i = 0; i < period; ++i) peakFirst = std::max(peakFirst, std::abs(int(s[i])));
+    EXPECT_LE(worst, 2) << "one 20 ms period is the whole clip";
+    EXPECT_EQ(peakFirst, peak) << "full level from the start";
+    EXPECT_LE(std::abs(int(s[0]) - int(s[period])), 1);
+}
+
 TEST(Synth, OutputDependsOnlyOnTheRecipe) {
     synth::Json recipe = synth::Json::parse(R"({
         "duration": 0.5, "seed": 9, "loop": true,
