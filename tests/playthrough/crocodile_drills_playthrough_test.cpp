@@ -1,4 +1,4 @@
-// The crocodile's room from the toothbrush's hand-over on: headless, seeded to pick the
+// The crocodile's room from the toothbrush's hand-over on, with the magnifier toy first: headless, seeded to pick the
 // crocodile, the two drills and the spoon driven by pointer input alone, every hand-over checked
 // as it happens, through the end of the treatment and back to the hall. What the bones and the
 // brush would have done is set up as they leave it: the drills' flag set and slots 2, 3 shown.
@@ -26,14 +26,29 @@ TEST(CrocodileDrillsPlaythrough, DrillsAndSpoonFromTheBrushsHandOverBackToTheHal
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_EQ(game.engine().sceneIndex(), 1);
     ASSERT_TRUE(game.zoomIn());
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1, 5}));
+
+    // The magnifier, a toy outside the plan: over a food bit it shows a germ in its lens, and
+    // it hands nothing over.
+    d.wait(1.0f);
+    eng::Vec3 m = d.position("magnifier");
+    d.press({m.x, m.y});
+    d.dragTo(app::aim(d, "magnifier", app::at(d, "spoonSpot2")), 0.5f);
+    d.hold(0.3f);
+    EXPECT_TRUE(d.active("magnifierGerm"));
+    EXPECT_EQ(d.find("magnifierGerm")->get<eng::Animator>()->currentState(), "germFind");
+    EXPECT_TRUE(d.active("spoonSpot2"));
+    d.release();
+    d.frames(2);
+    EXPECT_FALSE(d.active("magnifierGerm"));
+    EXPECT_FALSE(cavityRemove::isActive || BlackCavityRemove::isActive || SpoonScript::isActive);
 
     // As the toothbrush hands over: both cavity removers' flags, then its tray change.
     cavityRemove::isActive = true;
     CavityRemover::isActive = true;
     station::changeSlots(d.find("Tray"), {0, 1}, {2, 3});
     ASSERT_TRUE(app::waitForTool(d, "brownCavityRemover"));
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3, 5}));
     EXPECT_EQ(game.spriteOf("ToolIndicator"), "art/tools/cavity_remover.svg");
 
     // 1. The brown drill: each brown cavity fades under it for 4 s with the drill sound and goes
@@ -60,7 +75,7 @@ TEST(CrocodileDrillsPlaythrough, DrillsAndSpoonFromTheBrushsHandOverBackToTheHal
     eng::Vec3 trayHome = d.position("Tray");
     d.wait(2.5f);
     EXPECT_EQ(d.position("Tray").y, trayHome.y);
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3, 5}));
 
     // 2. The black drill: three black cavities, 2 s each; the third hands over to the spoon. The
     //    tray slides away at 2 s and comes back at 4 s with the spoon alone.
@@ -76,9 +91,9 @@ TEST(CrocodileDrillsPlaythrough, DrillsAndSpoonFromTheBrushsHandOverBackToTheHal
     EXPECT_EQ(d.position("Tray").y, trayHome.y);
     d.wait(1.2f);
     EXPECT_LT(d.position("Tray").y, trayHome.y - 1);
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3, 5}));
     ASSERT_TRUE(app::waitForTool(d, "spoon"));
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{4}));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{4, 5}));
     EXPECT_EQ(d.position("Tray").y, trayHome.y);
 
     // 3. The spoon: each food bit goes at a touch with a chime; the third ends the treatment
