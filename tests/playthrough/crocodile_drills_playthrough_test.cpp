@@ -49,7 +49,7 @@ TEST(CrocodileDrillsPlaythrough, DrillsAndSpoonFromTheBrushsHandOverBackToTheHal
     station::changeSlots(d.find("Tray"), {0, 1}, {2, 3});
     ASSERT_TRUE(app::waitForTool(d, "brownCavityRemover"));
     EXPECT_EQ(game.shownSlots(), (std::vector<int>{2, 3, 5}));
-    EXPECT_EQ(game.spriteOf("ToolIndicator"), "art/tools/cavity_remover.svg");
+    EXPECT_EQ(game.spriteOf("ToolIndicator"), "art/tools/cavity_remover_brown.svg");
 
     // 1. The brown drill: each brown cavity fades under it for 4 s with the drill sound and goes
     //    with a chime, stars and the trace line; the third hands over to the black drill, which
@@ -72,6 +72,8 @@ TEST(CrocodileDrillsPlaythrough, DrillsAndSpoonFromTheBrushsHandOverBackToTheHal
     EXPECT_FALSE(cavityRemove::isActive);
     EXPECT_TRUE(BlackCavityRemove::isActive);
     EXPECT_TRUE(CavityRemover::isActive);  // the dog's flag: nothing in this room clears it
+    d.frames(1);
+    EXPECT_EQ(game.spriteOf("ToolIndicator"), "art/tools/cavity_remover.svg");
     eng::Vec3 trayHome = d.position("Tray");
     d.wait(2.5f);
     EXPECT_EQ(d.position("Tray").y, trayHome.y);
