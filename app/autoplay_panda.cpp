@@ -1,42 +1,12 @@
 #include "app/autoplay_panda.h"
 
-#include <initializer_list>
-#include <utility>
-
 #include "app/autoplay.h"
+#include "app/autoplay_steps.h"
 
 namespace app::panda {
 namespace {
-
 constexpr int kSecond = 60;  // frames
-
-eng::Vec2 at(Driver& d, const char* name) {
-    eng::Vec3 p = d.position(name);
-    return {p.x, p.y};
-}
-
-eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) { return d.aim(tool, target); }
-
-// Presses the tool in its slot and holds it on each target until `gone` (the target itself, or
-// the part of it the tool clears) has disappeared, dragging from one target to the next.
-void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets) {
-    d.press(at(d, tool));
-    for (const auto& step : targets) {
-        const char* gone = step.second;
-        d.dragTo(aim(d, tool, at(d, step.first)), 0.6f);
-        d.runUntil([&] { return !d.active(gone); }, 10 * kSecond);
-        d.hold(0.2f);
-    }
-    d.release();
-}
-
 }  // namespace
-
-bool waitForTool(Driver& d, const char* tool) {
-    if (!d.runUntil([&] { return d.active(tool); }, 20 * kSecond)) return false;
-    d.wait(0.8f);
-    return true;
-}
 
 void drillCavities(Driver& d) {
     workOn(d, "cavityRemover", {{"blackCavity1", "blackCavity1"}, {"blackCavity2", "blackCavity2"}});

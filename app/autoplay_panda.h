@@ -2,12 +2,11 @@
 // The panda's treatment as a child plays it, one step per tool, by pointer input alone. The
 // panda's autoplay runs the steps in order; the panda's play-through test runs them one by one
 // and checks what a player sees between them.
-#include "app/driver.h"
+#include "app/autoplay_steps.h"
 
 namespace app::panda {
 
-// Waits until the tool is shown in the tray and the tray has finished sliding in.
-bool waitForTool(Driver& d, const char* tool);
+using app::waitForTool;
 
 void drillCavities(Driver& d);   // the two black cavities
 void laserSpots(Driver& d);      // the two marked spots

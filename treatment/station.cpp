@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/ZoomInScript.h"
+#include "services/AudioManager.h"
 
 namespace station {
 
@@ -31,6 +32,19 @@ float fade(eng::ObjectRef target, float amount) {
     c.a = c.a - amount;
     sprite->setColor(c);
     return sprite->getColor().a;
+}
+
+bool drillAway(eng::ObjectRef cavity, eng::Vec3 at, float amount, eng::ObjectRef anim, const eng::Ref<eng::Image>& bar,
+               float step, float completion, eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars) {
+    anim->setActive(true);
+    if (fade(cavity, amount) > 0 || !holder.empty()) return false;
+    AudioManager::Instance->_Cavity->stop();
+    AudioManager::Instance->_Notification->play();
+    cavity->setActive(false);
+    const bool complete = fillStep(bar, step, completion);
+    anim->setActive(false);
+    burst(holder, stars, at);
+    return complete;
 }
 
 void backTray(eng::ObjectRef tray) { tray->get<eng::Animator>()->setInteger("back", 1); }

@@ -27,6 +27,13 @@ bool reached(const eng::Ref<eng::Image>& bar, float completion);
 // time), never clamped. Returns the alpha after the step.
 float fade(eng::ObjectRef target, float amount);
 
+// A drill's physics step on a cavity it works on: shows `anim` and fades the cavity by `amount`.
+// Once the cavity has faded out, and no burst is held, removes it in the drills' usual order:
+// _Cavity stops, the chime plays, the cavity is hidden, the bar steps, `anim` is hidden, stars
+// burst at `at`. True when that removal completed the bar.
+bool drillAway(eng::ObjectRef cavity, eng::Vec3 at, float amount, eng::ObjectRef anim, const eng::Ref<eng::Image>& bar,
+               float step, float completion, eng::ObjectRef& holder, const eng::Ref<eng::ParticleSystem>& stars);
+
 // "back" = 1: the tray slides out of view.
 void backTray(eng::ObjectRef tray);
 

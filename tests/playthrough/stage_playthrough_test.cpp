@@ -18,13 +18,13 @@ using playthrough::Game;
 struct Patient {
     int pick;
     const char* name;
-    int slots;                 // tray slots the plan addresses
+    int slots;                 // tray slots (the crocodile's slot 5, its magnifier toy, is outside the plan)
     std::vector<int> shown;    // shown when the tray first appears
     const char* firstTool;     // the indicator's sprite in the first step
 };
 
 const Patient kPatients[] = {
-    {1, "Crocodile", 5, {0, 1}, "art/tools/bone_picker.svg"},
+    {1, "Crocodile", 6, {0, 1, 5}, "art/tools/bone_picker.svg"},
     {2, "Lion", 8, {0, 1}, "art/tools/bone_picker.svg"},
     {3, "Panda", 7, {0, 1, 2}, "art/tools/cavity_remover.svg"},
     {4, "Dog", 10, {0, 1}, "art/tools/bone_picker.svg"},

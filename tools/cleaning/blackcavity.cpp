@@ -21,17 +21,8 @@ void blackcavity::onContactBegin(const eng::Contact&) {
 
 void blackcavity::onContactStay(const eng::Contact& other) {
     if (other.tag != "cavity2") return;
-    Anim->setActive(true);
-    if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
-
-    AudioManager::Instance->_Cavity->stop();
-    AudioManager::Instance->_Notification->play();
-    other.object->setActive(false);
-    const bool complete = station::fillStep(sliderBar, 0.5f, 1.0f);
-    Anim->setActive(false);
-    station::burst(starsparticleHolder, Stars, other.position);
-
-    if (complete) {
+    if (station::drillAway(other.object, other.position, eng::deltaTime() * 0.5f, Anim, sliderBar, 0.5f, 1.0f,
+                           starsparticleHolder, Stars)) {
         isActive = false;
         toolImagePanda::_ToolStatus = toolImagePanda::ToolStatus::Laser;
         Laiser::isActive = true;

@@ -1,11 +1,26 @@
 #pragma once
-// cavityRemove: a tool station of a later patient's plan. Its class-wide hand-over flag is declared
-// here from the start so the current-tool indicators can read it; the behaviour comes with
-// that patient's treatment.
+// cavityRemove: the crocodile's first drill, for the brown cavities (tag "cavity1"). While it lies
+// on one the cavity fades (4 s for an opaque one); a faded cavity goes with a chime and a star
+// burst and fills a third of the bar. The third cavity hands over to the black-cavity drill,
+// which waits beside it on the tray, so the tray stays where it is.
 #include "platform/platform.h"
 
 class cavityRemove : public eng::Component {
 public:
     static eng::Ref<cavityRemove> Instance;
+    eng::ObjectRef Anim;  // the drill's working animation, shown while it works on a cavity
+    eng::Ref<eng::ParticleSystem> Stars;
+
+private:
+    eng::ObjectRef starsparticleHolder;
+
+public:
+    eng::Ref<eng::Image> sliderBar;
     static bool isActive;
+
+    void onCreate() override;
+    void onUpdate() override;
+    void onContactBegin(const eng::Contact& other) override;
+    void onContactStay(const eng::Contact& other) override;
+    void onContactEnd(const eng::Contact& other) override;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// The moves every patient's autoplay makes with a tool, by pointer input alone.
+#include <initializer_list>
+#include <utility>
+
+#include "app/driver.h"
+
+namespace app {
+
+// Waits until the tool is shown in the tray and the tray has finished sliding in.
+bool waitForTool(Driver& d, const char* tool);
+
+// The centre of the named object, in world units.
+eng::Vec2 at(Driver& d, const char* name);
+
+// Where the pointer holds `tool` so that its working part (the collider that meets targets; the
+// grip only takes presses) lies on `target`.
+eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target);
+
+// Presses the tool in its slot and holds it on each target until `gone` (the target itself, or
+// the part of it the tool clears) has disappeared, dragging from one target to the next.
+void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets);
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "tools/germs/GermDectector.h"
+
+void GermDectector::onContactStay(const eng::Contact& other) {
+    if (other.tag != "Germs") return;
+    Anim->setActive(true);
+    Anim->get<eng::Animator>()->play("germFind");
+}
+
+void GermDectector::onContactEnd(const eng::Contact&) { Anim->setActive(false); }
+
+ENG_REGISTER(GermDectector) { t.field("Anim", &GermDectector::Anim); }

@@ -1,0 +1,12 @@
+#pragma once
+// GermDectector: a magnifier that belongs to no treatment plan. Lying on a germ (tag "Germs") it
+// shows `Anim` playing "germFind"; leaving anything hides it again. It hands over to nobody.
+#include "platform/platform.h"
+
+class GermDectector : public eng::Component {
+public:
+    eng::ObjectRef Anim;  // an object whose animator has the state "germFind"
+
+    void onContactStay(const eng::Contact& other) override;
+    void onContactEnd(const eng::Contact& other) override;
+};
