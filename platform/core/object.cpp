@@ -113,6 +113,28 @@ void Object::detachFromParent() {
     localScale = ws;
 }
 
+void Object::attachTo(ObjectRef parent) {
+    Object* np = parent.get();
+    if (!np) {
+        detachFromParent();
+        return;
+    }
+    if (np == this || np == parentOf(*this)) return;
+    for (Object* a = np; a; a = parentOf(*a))
+        if (a == this) {
+            diagnostic("attachTo: '" + name + "' cannot become a child of its own descendant '" + np->name + "'");
+            return;
+        }
+    Vec3 wp = position();
+    float wr = rotation();
+    Vec2 ws = scale();
+    setParent(parent);
+    Vec2 ps = np->scale();
+    localRotation = wr - np->rotation();
+    localScale = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0};
+    setPosition(wp);
+}
+
 void Object::setParent(ObjectRef parent) {
     Object* np = parent.get();
     if (np == this) return;

@@ -47,8 +47,14 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     ObjectRef child(int index) const;  // empty when out of range
     const std::vector<ObjectRef>& children() const { return children_; }
-    // Makes this a root object, keeping its world position.
+    // Reparenting. Carrying one object on another (an item taken by a tool, laid into a bin)
+    // needs the world transform kept across the change: from then on the object follows its
+    // new parent (moved, rotated, scaled with it); detached, it stays where it was seen.
+    // Makes this a root object, keeping its world position, rotation and scale.
     void detachFromParent();
+    // Makes this the last child of `parent`, keeping its world position, rotation and scale;
+    // an empty `parent` detaches. Refused (with a diagnostic) if `parent` is a descendant.
+    void attachTo(ObjectRef parent);
     void setParent(ObjectRef parent);  // keeps local transform
 
     // --- components ---

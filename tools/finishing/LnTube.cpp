@@ -1,4 +1,23 @@
 #include "tools/finishing/LnTube.h"
 
+#include "services/AudioManager.h"
+#include "tools/finishing/LnFan.h"
+#include "treatment/station.h"
+
 ENG_CLASS_WIDE(eng::Ref<LnTube>, LnTube::Instance);
 ENG_CLASS_WIDE(bool, LnTube::isActive, false);
+
+void LnTube::onCreate() { Instance = self<LnTube>(); }
+
+void LnTube::onContactBegin(const eng::Contact& other) {
+    if (other.tag != "cavity") return;
+    AudioManager::Instance->_Notification->play();
+    other.object->child(0)->setActive(true);
+    if (station::fillStep(SliderBar, 0.5f, 1.0f)) {
+        isActive = false;
+        LnFan::isActive = true;
+        SliderBar->setFillAmount(0);
+    }
+}
+
+ENG_REGISTER(LnTube) { t.field("SliderBar", &LnTube::SliderBar); }

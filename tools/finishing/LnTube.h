@@ -1,11 +1,15 @@
 #pragma once
-// LnTube: a tool station of a later patient's plan. Its class-wide hand-over flag is declared
-// here from the start so the current-tool indicators can read it; the behaviour comes with
-// that patient's treatment.
+// LnTube: the lion's paste tube. Every new contact with a prepared spot (tag "cavity") chimes,
+// puts paste on it (its child 0) and fills half the bar; a full bar hands over to the lion's fan.
+// The same spot counts again at each new contact.
 #include "platform/platform.h"
 
 class LnTube : public eng::Component {
 public:
     static eng::Ref<LnTube> Instance;
     static bool isActive;
+    eng::Ref<eng::Image> SliderBar;
+
+    void onCreate() override;
+    void onContactBegin(const eng::Contact& other) override;
 };
