@@ -238,3 +238,74 @@ TEST(EngineTransform, WorldPoseThroughTheParentAndWhenDetached) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reparenting keeps the world pose: an object attached to a moved, turned and scaled parent
+// stays where it was seen, then travels with the parent; moved on to a second parent, and
+// detached, it stays put each time. Attaching to a descendant is refused with a diagnostic.
+TEST(EngineTransform, AttachKeepsTheWorldPoseAndThenFollowsTheNewParent) {
+    struct Pose {
+        eng::Vec3 pos;
+        float rot;
+        eng::Vec2 scale;
+    };
+    struct Case {
+        Pose item, carrier, bin;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0}, 0, {1, 1}}, {{0, 0, 0}, 0, {1, 1}}, {{5, 0, 0}, 0, {1, 1}}},
+        {{{1, 2, 0}, 15, {0.6f, 0.6f}}, {{-3, 1, 0}, 0, {1, 1}}, {{4, 1, 0}, 0, {0.75f, 0.75f}}},
+        {{{-2, 0.5f, 1}, 0, {1, 1}}, {{2, -1, 0}, 90, {2, 2}}, {{0, 4, 0}, -45, {0.5f, 1.5f}}},
+    };
+    auto expectAt = [](eng::ObjectRef o, eng::Vec3 p, float rot) {
+        EXPECT_NEAR(o->position().x, p.x, 1e-4);
+        EXPECT_NEAR(o->position().y, p.y, 1e-4);
+        EXPECT_NEAR(o->rotation(), rot, 1e-3);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "carrier rotation " << c.carrier.rot);
+        MiniScene s;
+        auto place = [&](const char* name, const Pose& p, eng::ObjectRef parent = {}) {
+            eng::ObjectRef o = s.make(name, parent, p.pos);
+            o->localRotation = p.rot;
+            o->localScale = p.scale;
+            return o;
+        };
+        eng::ObjectRef mouth = s.make("Mouth", {}, {0, 0.4f, 0});
+        eng::ObjectRef item = place("Item", c.item, mouth);
+        eng::ObjectRef carrier = place("Carrier", c.carrier);
+        eng::ObjectRef bin = place("Bin", c.bin);
+        eng::Vec3 seen = item->position();
+        eng::Vec2 seenScale = item->scale();
+        float seenRot = item->rotation();
+
+        item->attachTo(carrier);
+        EXPECT_EQ(item->parent(), carrier);
+        EXPECT_EQ(mouth->childCount(), 0);
+        expectAt(item, seen, seenRot);
+        EXPECT_NEAR(item->scale().x, seenScale.x, 1e-4);
+
+        carrier->setPosition(carrier->position() + eng::Vec3{1.5f, -2, 0});  // dragged
+        expectAt(item, seen + eng::Vec3{1.5f, -2, 0}, seenRot);
+
+        eng::Vec3 carried = item->position();
+        item->attachTo(bin);
+        expectAt(item, carried, seenRot);
+        bin->setPosition(bin->position() + eng::Vec3{6, 0, 0});  // the bin leaves with it
+        expectAt(item, carried + eng::Vec3{6, 0, 0}, seenRot);
+
+        eng::Vec3 last = item->position();
+        item->detachFromParent();
+        expectAt(item, last, seenRot);
+        EXPECT_EQ(bin->childCount(), 0);
+
+        // A parent cannot become its own descendant's child.
+        eng::ObjectRef tip = s.make("Tip", carrier);
+        carrier->attachTo(tip);
+        EXPECT_TRUE(carrier->parent().empty());
+        EXPECT_EQ(s.diagnosticsWith("cannot become a child of its own descendant"), 1);
+    }
+}
+
+}  // namespace
