@@ -1,0 +1,160 @@
+// The lion's whole treatment, headless and seeded to pick the lion, driven only by pointer
+// input from the tap in the hall to the return to the hall. Every hand-over is checked as it
+// happens, by what a player sees and hears: the indicator, the bars, the dustbin coming and
+// going with what lies in it, the tray's slides and slots, the targets and the sounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/autoplay_lion.h"
+#include "tests/support/playthrough.h"
+
+namespace {
+
+using playthrough::Game;
+
+std::string tool(const char* art) { return std::string("art/tools/") + art + ".svg"; }
+
+TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
+    uint32_t seed = playthrough::seedForPick(2);
+    ASSERT_NE(seed, 0u);
+    Game game(seed);
+    app::Driver& d = game.driver();
+    ASSERT_TRUE(game.enterTreatment());
+    ASSERT_EQ(game.engine().sceneIndex(), 2);
+    ASSERT_TRUE(app::lion::waitForTool(d, "bonePicker"));
+
+    auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
+    auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
+    auto inBin = [&](const std::string& item) { return d.find(item)->parent() == d.find("Dustbin"); };
+    auto countInBin = [&](std::initializer_list<const char*> items) {
+        int n = 0;
+        for (const char* i : items) n += inBin(i);
+        return n;
+    };
+    eng::Vec3 trayHome = d.position("Tray");
+    // The tray slides away and comes back with `slots` shown.
+    auto trayMovesOn = [&](const char* firstTool, std::vector<int> slots) {
+        d.wait(2.2f);
+        EXPECT_LT(d.position("Tray").y, trayHome.y - 1);
+        ASSERT_TRUE(app::lion::waitForTool(d, firstTool));
+        EXPECT_EQ(game.shownSlots(), slots);
+        EXPECT_NEAR(d.position("Tray").y, trayHome.y, 0.01f);
+    };
+
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(indicator(), tool("bone_picker"));
+    EXPECT_FALSE(d.active("Dustbin"));
+
+    // 1. The bones: each pick chimes and calls the bin in; each bone lies in the bin and the
+    //    bin's bar shows a quarter per bone. The fourth sends the bin away.
+    int chimes = d.soundsStarted("_Notification");
+    const char* const bones[] = {"bone3", "bone1", "bone2", "bone4"};
+    for (int round = 0; round < 8 && countInBin({"bone1", "bone2", "bone3", "bone4"}) < 4; ++round) {
+        const char* next = nullptr;
+        for (const char* b : bones)
+            if (!inBin(b)) {
+                next = b;
+                break;
+            }
+        app::lion::binOne(d, "bonePicker", next);
+        int in = countInBin({"bone1", "bone2", "bone3", "bone4"});
+        EXPECT_TRUE(d.active("Dustbin"));
+        if (in < 4) {
+            EXPECT_EQ(binState(), "dustbin");
+            EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
+            EXPECT_EQ(indicator(), tool("bone_picker"));
+        }
+    }
+    ASSERT_EQ(countInBin({"bone1", "bone2", "bone3", "bone4"}), 4);
+    EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
+    EXPECT_EQ(binState(), "backmove");
+    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
+    d.frames(1);
+    EXPECT_EQ(indicator(), tool("brush"));
+    d.wait(1.0f);  // the bones in the bin are hidden as it goes
+    EXPECT_FALSE(d.active("bone1") || d.active("bone2") || d.active("bone3") || d.active("bone4"));
+    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1}));  // the brush was on the tray already
+
+    // 2. The brush: bubbles, the plaque fades and goes; the second hands over to the pliers.
+    app::lion::brushPlaque(d);
+    EXPECT_FALSE(d.active("plaque1") || d.active("plaque2"));
+    EXPECT_GT(d.soundsStarted("_Brushing"), 0);
+    EXPECT_EQ(d.fillAmount("brushBar"), 0.0f);
+    d.frames(1);
+    EXPECT_EQ(indicator(), tool("tooth_picker"));
+    trayMovesOn("toothPicker", {2});
+
+    // 3. The bad teeth: each pull shows its gap and calls the bin back; a third of the bar each.
+    const char* const bad[] = {"badTooth1", "badTooth2", "badTooth3"};
+    for (int round = 0; round < 6 && countInBin({"badTooth1", "badTooth2", "badTooth3"}) < 3; ++round) {
+        const char* next = nullptr;
+        for (const char* t : bad)
+            if (!inBin(t)) {
+                next = t;
+                break;
+            }
+        app::lion::binOne(d, "toothPicker", next);
+        int in = countInBin({"badTooth1", "badTooth2", "badTooth3"});
+        if (in > 0 && in < 3) {
+            EXPECT_EQ(binState(), "dustbin");
+            EXPECT_FLOAT_EQ(d.fillAmount("dustbinBar"), 0.33f * static_cast<float>(in));
+        }
+    }
+    ASSERT_EQ(countInBin({"badTooth1", "badTooth2", "badTooth3"}), 3);
+    EXPECT_TRUE(d.active("teeth1") && d.active("teeth2") && d.active("teeth3"));
+    EXPECT_EQ(binState(), "backmove");
+    d.frames(1);
+    EXPECT_EQ(indicator(), tool("new_tooth"));
+    trayMovesOn("tooth1", {3, 4, 5});
+    EXPECT_FALSE(d.active("badTooth1"));  // hidden in the bin
+
+    // 4. The clean teeth: each fits its gap once and leaves the tray.
+    const float fitted[] = {0.33f, 0.66f};
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        std::string n = std::to_string(k);
+        app::lion::fitTooth(d, k);
+        EXPECT_TRUE(d.active("cleanTooth" + n));
+        EXPECT_FALSE(d.active("teeth" + n));
+        EXPECT_FALSE(d.active("tooth" + n));
+        if (k < 3) {
+            EXPECT_EQ(d.fillAmount("teethBar"), fitted[k - 1]);
+        }
+    }
+    EXPECT_EQ(d.fillAmount("teethBar"), 0.0f);
+    d.frames(1);
+    EXPECT_EQ(indicator(), tool("tube"));
+    trayMovesOn("tube", {6, 7});
+
+    // 5. The tube pastes both spots and hands over to the fan.
+    chimes = d.soundsStarted("_Notification");
+    app::lion::pasteSpots(d);
+    EXPECT_TRUE(d.active("pasteSpot1Paste") && d.active("pasteSpot2Paste"));
+    EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 2);
+    d.frames(1);
+    EXPECT_EQ(indicator(), tool("fan"));
+
+    // 6. The fan dries the paste, whirring; the dried spots go. Mouth, tray and table stay a
+    //    moment, then the treatment ends.
+    int claps = d.soundsStarted("_Clapping");
+    app::lion::dryPaste(d);
+    EXPECT_TRUE(d.find("pasteSpot1").empty() && d.find("pasteSpot2").empty());
+    EXPECT_GT(d.soundsStarted("_Drill"), 0);
+    EXPECT_TRUE(d.active("Mouth") && d.active("Tray"));
+    ASSERT_TRUE(d.runUntil([&] { return !d.active("Tray"); }, 4 * 60));
+    EXPECT_FALSE(d.active("Mouth") || d.active("table"));
+
+    // The completion: the camera zooms out, stars and applause, the ad, and the hall again.
+    ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
+    EXPECT_GE(game.cameraSize(), 5);
+    EXPECT_GE(game.countNamed("finaleStars"), 1);
+    int picks = game.pickCount();
+    ASSERT_TRUE(game.runUntilLoaded(0, 2, 20));
+    d.frames(1);
+    EXPECT_EQ(game.pickCount(), picks + 1);
+    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 2, 0}));
+}
+
+}  // namespace
