@@ -110,8 +110,10 @@ bool binOne(Driver& d, const char* picker, const char* item) {
         d.runUntil([&] { return inBin(d, name); }, 2 * kSecond);
         d.hold(0.2f);
     }
-    // ...and the picker itself touches the bin, which frees it for the next item.
-    if (d.active("Dustbin")) {
+    // ...and the picker itself touches the bin (unless it is leaving), which frees it for the
+    // next item.
+    eng::ObjectRef bin = d.find("Dustbin");
+    if (bin->activeInHierarchy() && bin->get<eng::Animator>()->currentState() == "dustbin") {
         d.dragTo(aim(d, picker, at(d, "Dustbin")), 0.3f);
         d.hold(0.2f);
     }
