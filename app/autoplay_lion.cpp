@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/autoplay.h"
+#include "app/autoplay_steps.h"
 
 namespace app::lion {
 namespace {
@@ -14,25 +15,6 @@ constexpr int kSecond = 60;  // frames
 
 const std::vector<std::string> kBoneTags = {"simpleBone", "fishBone"};
 const std::vector<std::string> kToothTags = {"BadTeeth", "BadTeeth2", "BadTeeth3"};
-
-eng::Vec2 at(Driver& d, const std::string& name) {
-    eng::Vec3 p = d.position(name);
-    return {p.x, p.y};
-}
-
-// Where the pointer holds `tool` so that its working part (the collider that meets targets; the
-// grip only takes presses) lies on `target`.
-eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target) {
-    eng::ObjectRef t = d.find(tool);
-    for (const auto& c : t->components()) {
-        auto* collider = dynamic_cast<const eng::Collider*>(c.get());
-        if (collider && collider->mask != 0) {
-            eng::Vec2 s = t->scale();
-            return {target.x - collider->offset.x * s.x, target.y - collider->offset.y * s.y};
-        }
-    }
-    return target;
-}
 
 bool inBin(Driver& d, const std::string& item) {
     eng::ObjectRef o = d.find(item);
@@ -49,17 +31,6 @@ void waitForBin(Driver& d) {
     }, 3 * kSecond);
 }
 
-// Presses the tool in its slot and holds it on each target until `gone` has disappeared.
-void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets) {
-    d.press(at(d, tool));
-    for (auto [target, gone] : targets) {
-        d.dragTo(aim(d, tool, at(d, target)), 0.6f);
-        d.runUntil([&] { return !d.active(gone); }, 10 * kSecond);
-        d.hold(0.2f);
-    }
-    d.release();
-}
-
 // The remaining items with these tags, nearest the tool's working part first.
 std::vector<std::string> remaining(Driver& d, const char* tool, const std::vector<std::string>& tags,
                                    std::initializer_list<const char*> names) {
@@ -72,19 +43,13 @@ std::vector<std::string> remaining(Driver& d, const char* tool, const std::vecto
     }
     eng::Vec2 from = at(d, tool);
     std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
-        eng::Vec2 pa = at(d, a), pb = at(d, b);
+        eng::Vec2 pa = at(d, a.c_str()), pb = at(d, b.c_str());
         return std::hypot(pa.x - from.x, pa.y - from.y) < std::hypot(pb.x - from.x, pb.y - from.y);
     });
     return out;
 }
 
 }  // namespace
-
-bool waitForTool(Driver& d, const char* tool) {
-    if (!d.runUntil([&] { return d.active(tool); }, 20 * kSecond)) return false;
-    d.wait(0.8f);
-    return true;
-}
 
 std::vector<std::string> carried(Driver& d, const char* tool, const std::vector<std::string>& tags) {
     std::vector<std::string> out;
@@ -105,7 +70,7 @@ bool binOne(Driver& d, const char* picker, const char* item) {
     waitForBin(d);
     // Each hanging item is brought over the middle of the bin in turn...
     for (const std::string& name : carried(d, picker, tags)) {
-        eng::Vec2 toolAt = at(d, picker), itemAt = at(d, name), bin = at(d, "Dustbin");
+        eng::Vec2 toolAt = at(d, picker), itemAt = at(d, name.c_str()), bin = at(d, "Dustbin");
         d.dragTo({bin.x - (itemAt.x - toolAt.x), bin.y - (itemAt.y - toolAt.y)}, 0.6f);
         d.runUntil([&] { return inBin(d, name); }, 2 * kSecond);
         d.hold(0.2f);
@@ -141,8 +106,8 @@ void pullTeeth(Driver& d) {
 
 void fitTooth(Driver& d, int k) {
     const std::string tool = "tooth" + std::to_string(k), gap = "teeth" + std::to_string(k);
-    d.press(at(d, tool));
-    d.dragTo(aim(d, tool.c_str(), at(d, gap)), 0.6f);
+    d.press(at(d, tool.c_str()));
+    d.dragTo(aim(d, tool.c_str(), at(d, gap.c_str())), 0.6f);
     d.runUntil([&] { return !d.active(tool); }, 2 * kSecond);
     d.hold(0.2f);
     d.release();
@@ -152,14 +117,7 @@ void fitTeeth(Driver& d) {
     for (int k = 1; k <= 3; ++k) fitTooth(d, k);
 }
 
-void pasteSpots(Driver& d) {
-    d.press(at(d, "tube"));
-    for (const char* spot : {"pasteSpot2", "pasteSpot1"}) {
-        d.dragTo(aim(d, "tube", at(d, spot)), 0.6f);
-        d.hold(0.4f);
-    }
-    d.release();
-}
+void pasteSpots(Driver& d) { touchEach(d, "tube", {"pasteSpot2", "pasteSpot1"}, 0.4f); }
 
 void dryPaste(Driver& d) {
     workOn(d, "fan", {{"pasteSpot1", "pasteSpot1Paste"}, {"pasteSpot2", "pasteSpot2Paste"}});

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/autoplay_steps.h"
 
 namespace app::lion {
 
-// Waits until the tool is shown in the tray and the tray has finished sliding in.
-bool waitForTool(Driver& d, const char* tool);
+using app::waitForTool;
 
 // Names of the objects hanging on the tool whose tag is one of `tags`.
 std::vector<std::string> carried(Driver& d, const char* tool, const std::vector<std::string>& tags);

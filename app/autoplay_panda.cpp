@@ -34,14 +34,7 @@ void sprayGerms(Driver& d) {
     d.release();
 }
 
-void pasteSpots(Driver& d) {
-    d.press(at(d, "tube"));
-    for (const char* spot : {"pasteSpot2", "pasteSpot1"}) {
-        d.dragTo(aim(d, "tube", at(d, spot)), 0.6f);
-        d.hold(0.4f);
-    }
-    d.release();
-}
+void pasteSpots(Driver& d) { touchEach(d, "tube", {"pasteSpot2", "pasteSpot1"}, 0.4f); }
 
 void dryPaste(Driver& d) {
     workOn(d, "fan", {{"pasteSpot1", "pasteSpot1Spot"}, {"pasteSpot2", "pasteSpot2Spot"}});

@@ -29,4 +29,13 @@ void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const c
     d.release();
 }
 
+void touchEach(Driver& d, const char* tool, std::initializer_list<const char*> targets, float seconds) {
+    d.press(at(d, tool));
+    for (const char* target : targets) {
+        d.dragTo(aim(d, tool, at(d, target)), 0.6f);
+        d.hold(seconds);
+    }
+    d.release();
+}
+
 }  // namespace app

@@ -21,4 +21,7 @@ eng::Vec2 aim(Driver& d, const char* tool, eng::Vec2 target);
 // the part of it the tool clears) has disappeared, dragging from one target to the next.
 void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const char*, const char*>> targets);
 
+// Presses the tool in its slot and touches each target in turn for `seconds`.
+void touchEach(Driver& d, const char* tool, std::initializer_list<const char*> targets, float seconds);
+
 }  // namespace app
