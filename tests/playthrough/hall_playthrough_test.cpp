@@ -227,12 +227,11 @@ TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
 TEST(CommandLine, PlaythroughLimitEndsTheRunAfterThatManyReturns) {
     GameRun r = runGame("--headless --seed 9 --autoplay --playthroughs 2");
     ASSERT_EQ(r.code, 0) << r.err;
-    int picks = 0, backs = 0;
-    for (const std::string& l : lines(r.out)) {
-        picks += (l.size() == 1 && l[0] >= '1' && l[0] <= '4');
-        backs += (l == "onclick bhaii g");
-    }
-    EXPECT_EQ(backs, 2);
+    int picks = 0, halls = 0;
+    for (const std::string& l : lines(r.out)) picks += (l.size() == 1 && l[0] >= '1' && l[0] <= '4');
+    // A return is a treatment finished or left by the back button; either loads the hall again.
+    for (const std::string& l : lines(r.err)) halls += (l == "scene 0 loaded");
+    EXPECT_EQ(halls, 3) << r.err;
     EXPECT_EQ(picks, 3) << "the first visit and the two returns";
 }
 
