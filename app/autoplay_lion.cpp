@@ -23,11 +23,14 @@ bool inBin(Driver& d, const std::string& item) {
 
 // Waits until the dustbin has come in and stands still.
 void waitForBin(Driver& d) {
+    eng::Vec3 last{1e9f, 1e9f, 0};
     d.runUntil([&] {
         eng::ObjectRef bin = d.find("Dustbin");
-        if (bin.empty() || !bin->activeInHierarchy()) return false;
-        auto anim = bin->get<eng::Animator>();
-        return anim && anim->currentState() == "dustbin" && anim->stateTime() >= 0.7f;
+        if (bin.empty() || !bin->activeInHierarchy() || bin->get<eng::Animator>()->currentState() != "dustbin") return false;
+        eng::Vec3 now = bin->position();
+        bool still = now == last;
+        last = now;
+        return still;
     }, 3 * kSecond);
 }
 

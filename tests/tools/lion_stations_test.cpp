@@ -287,9 +287,14 @@ TEST_F(Lion, ABoneLaidInTheBinLeavesWithIt) {
     eng::Vec3 bin0 = pos("bin"), bone0 = pos("bone2");
     s.seconds(0.7);  // "backmove" has run
     eng::Vec3 bin1 = pos("bin"), bone1 = pos("bone2");
-    EXPECT_GT(bin1.x - bin0.x, 3.0f);
-    EXPECT_NEAR(bone1.x - bone0.x, bin1.x - bin0.x, 1e-4);
-    EXPECT_NEAR(bone1.y - bone0.y, bin1.y - bin0.y, 1e-4);
+    EXPECT_LT(bin1.y - bin0.y, -3.0f);
+    // Still the bin's child, where the bin's transform puts it (it shrinks a little as it goes).
+    EXPECT_TRUE(inBin("bone2"));
+    eng::Vec3 local = find("bone2")->localPosition;
+    eng::Vec2 sc = find("bin")->scale();
+    EXPECT_NEAR(bone1.x, bin1.x + local.x * sc.x, 1e-4);
+    EXPECT_NEAR(bone1.y, bin1.y + local.y * sc.y, 1e-4);
+    EXPECT_NEAR(bone1.y - bone0.y, bin1.y - bin0.y, 0.3f);
 }
 
 // Bones and teeth share the count: after two bones a bad tooth takes the third place, brings
