@@ -50,6 +50,27 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     // 1. The bones: each pick chimes and calls the bin in; each bone lies in the bin and the
     //    bin's bar shows a quarter per bone. The fourth sends the bin away.
     int chimes = d.soundsStarted("_Notification");
+    // A bone let go away from the bin stays on the tweezers and springs back with them, in sight
+    // above the tray; pressed again, the tweezers bring it to the bin later.
+    eng::Vec3 pickerHome = d.position("bonePicker");
+    d.press({pickerHome.x, pickerHome.y});
+    d.dragTo(d.aim("bonePicker", {d.position("bone3").x, d.position("bone3").y}), 0.6f);
+    d.hold(0.3f);
+    d.release();
+    ASSERT_EQ(d.find("bone3")->parent(), d.find("bonePicker"));
+    EXPECT_TRUE(d.active("bone3"));
+    EXPECT_TRUE(d.active("Dustbin"));
+    EXPECT_EQ(d.position("bonePicker").x, pickerHome.x);
+    d.wait(1.0f);
+    eng::Vec3 hanging = d.position("bone3");
+    EXPECT_GT(hanging.y, d.position("Tray").y);
+    d.press({pickerHome.x, pickerHome.y});
+    eng::Vec3 bin = d.position("Dustbin");
+    d.dragTo({bin.x - (hanging.x - pickerHome.x), bin.y - (hanging.y - pickerHome.y)}, 0.8f);
+    EXPECT_TRUE(d.runUntil([&] { return inBin("bone3"); }, 60));
+    d.hold(0.3f);
+    d.release();
+    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f);
     const char* const bones[] = {"bone3", "bone1", "bone2", "bone4"};
     for (int round = 0; round < 8 && countInBin({"bone1", "bone2", "bone3", "bone4"}) < 4; ++round) {
         const char* next = nullptr;
