@@ -209,6 +209,7 @@ struct LionNamed : Lion, ::testing::WithParamInterface<const char*> {
 TEST_F(Lion, ThePickerSetsItsOwnFlagAndEachBoneSetsTheBarToItsQuarter) {
     EXPECT_TRUE(PickUpBonesScript::isActive);
     EXPECT_FALSE(shown("bin"));
+    find("binBar")->get<eng::Image>()->setFillAmount(0.1f);  // the bar is set, never added to
     const float bars[] = {0.25f, 0.5f, 0.75f};
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
