@@ -1,8 +1,8 @@
 // Smile Safari: command line, front end choice, the main loop and autoplay.
 //
 //   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
-//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--check-scenes]
-//                [--data-dir DIR] [--help]
+//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
+//                [--check-scenes] [--data-dir DIR] [--help]
 //
 // The data (scenes, art, sounds) are found beside the executable: an install's
 // share/smile-safari, or the build folder's assets; --data-dir or SMILE_SAFARI_DATA point
@@ -38,6 +38,7 @@ struct Options {
     eng::ads::Mode ads = eng::ads::Mode::fill;
     bool checkScenes = false;
     std::string dataDir;
+    int width = 1280, height = 720;  // the window's starting size; the screen's when headless
 };
 
 const char* const kUsage =
@@ -49,6 +50,7 @@ const char* const kUsage =
     "  --playthroughs N       stop after N returns to the waiting hall\n"
     "  --screenshot-dir DIR   write a PNG at each scene load and every 2 s of game time\n"
     "  --ads MODE             simulated ad network: fill, nofill, slow or fail (default fill)\n"
+    "  --window WxH           the window's starting size (headless: the screen's size), 1280x720\n"
     "  --check-scenes         check every scene file and asset, then exit\n"
     "  --data-dir DIR         the folder of scenes/, art/, anim/ and sounds/ (default: found\n"
     "                         beside the program; also SMILE_SAFARI_DATA)\n"
@@ -105,6 +107,18 @@ int parse(int argc, char** argv, Options& o) {
                     return 2;
                 }
                 o.ads = *mode;
+            } else if (a == "--window") {
+                const char* v = value("a size such as 1280x720");
+                if (!v) return 2;
+                int w = 0, h = 0;
+                char x = 0, rest = 0;
+                if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                    h < 64 || w > 8192 || h > 8192) {
+                    std::cerr << "smile-safari: --window takes WIDTHxHEIGHT in pixels (64..8192), not '" << v << "'\n";
+                    return 2;
+                }
+                o.width = w;
+                o.height = h;
             } else {
                 std::cerr << "smile-safari: unknown option '" << a << "'\n" << kUsage;
                 return 2;
@@ -139,6 +153,8 @@ int main(int argc, char** argv) {
 
     eng::FrontendOptions fopt;
     fopt.icon = "art/icon/smile-safari.svg";
+    fopt.width = opt.width;
+    fopt.height = opt.height;
     std::unique_ptr<eng::Frontend> frontend;
     if (!opt.headless) {
         std::string error;

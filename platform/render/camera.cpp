@@ -15,7 +15,7 @@ render_detail::View viewOf(const Camera& cam) {
     float h = e ? float(e->screenHeight()) : 720.f;
     Object* o = cam.object().get();
     Vec2 c = o ? o->position().xy() : Vec2{};
-    return {c, cam.orthographicSize, w, h};
+    return render_detail::View::of(c, cam.orthographicSize, cam.minAspect, w, h);
 }
 }  // namespace
 
@@ -47,6 +47,7 @@ ENG_REGISTER_AS(Camera, "Camera") {
     t.field("orthographicSize", &Camera::orthographicSize);
     t.field("isMain", &Camera::isMain);
     t.field("background", &Camera::background);
+    t.field("minAspect", &Camera::minAspect);
 }
 
 }  // namespace eng

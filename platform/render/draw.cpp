@@ -107,8 +107,8 @@ void Engine::draw(Canvas& canvas) {
 
     if (cam) {
         Object* camObj = camRef.object().get();
-        render_detail::View view{camObj->position().xy(), cam->orthographicSize, float(canvas.width()),
-                                 float(canvas.height())};
+        render_detail::View view = render_detail::View::of(camObj->position().xy(), cam->orthographicSize, cam->minAspect,
+                                                           float(canvas.width()), float(canvas.height()));
         std::vector<WorldItem> items;
         for (Object* o : objects) {
             for (auto& c : o->components()) {

@@ -16,10 +16,13 @@
 namespace eng {
 
 // Orthographic camera: orthographicSize is half the visible world height; the visible width
-// follows the screen's aspect ratio. The camera looks at its object's world position.
+// follows the screen's aspect ratio. The camera looks at its object's world position. With
+// minAspect set, a screen narrower than that aspect shows the width that aspect would show at
+// this size, and more height (a scene framed for wide screens stays whole on tablets).
 class Camera : public Component {
 public:
     float orthographicSize = 5;
+    float minAspect = 0;  // 0: none
     bool isMain = true;
     Color background{0.55f, 0.8f, 0.95f, 1};
 

@@ -10,6 +10,15 @@ struct View {
     float halfHeight;   // world units
     float width, height;  // screen pixels
 
+    // The view of a camera of half height `size` on a w x h screen. On a screen narrower than
+    // `minAspect` (0: no minimum) the view keeps the width that aspect would show, so the
+    // visible height grows instead: what is framed for that aspect stays whole on tablets.
+    static View of(Vec2 centre, float size, float minAspect, float w, float h) {
+        float half = size;
+        if (minAspect > 0 && w > 0 && h > 0 && w / h < minAspect) half = size * minAspect / (w / h);
+        return {centre, half, w, h};
+    }
+
     float pixelsPerUnit() const { return halfHeight > 0 ? height / (2 * halfHeight) : 0; }
     float halfWidth() const { return height > 0 ? halfHeight * width / height : 0; }
 
