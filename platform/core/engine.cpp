@@ -39,6 +39,7 @@ class NoPhysics : public Physics {
 public:
     void step() override {}
     Ref<Collider> pointQuery(Vec2) const override { return {}; }
+    bool touching(ObjectRef) const override { return false; }
     void forget(ObjectRef) override {}
     void reset() override {}
 };

@@ -290,6 +290,12 @@ public:
         return best;
     }
 
+    bool touching(ObjectRef object) const override {
+        for (auto& [id, st] : pairs_)
+            if (st.first.object() == object || st.second.object() == object) return true;
+        return false;
+    }
+
     void forget(ObjectRef object) override { forgotten_.push_back(object); }
 
     void reset() override {
@@ -367,6 +373,15 @@ Ref<Collider> pointQuery(Vec2 world) {
     Engine* engine = Engine::current();
     if (!engine) return {};
     return engine->physics().pointQuery(world);
+}
+bool touchingWithin(ObjectRef root) {
+    Engine* engine = Engine::current();
+    Object* o = root.get();
+    if (!engine || !o || !o->activeInHierarchy()) return false;
+    if (engine->physics().touching(root)) return true;
+    for (ObjectRef c : o->children())
+        if (touchingWithin(c)) return true;
+    return false;
 }
 }  // namespace physics
 

@@ -54,6 +54,8 @@ public:
     // The front-most enabled collider (by draw order) at the point, skipping the layer that
     // ignores taps; empty when none.
     virtual Ref<Collider> pointQuery(Vec2 world) const = 0;
+    // True while a contact of one of the object's own colliders lasts (as of the last step).
+    virtual bool touching(ObjectRef object) const = 0;
     // Ends contacts of an object that was deactivated or destroyed at the next step.
     virtual void forget(ObjectRef object) = 0;
     // Drops all contact state without delivering ends. (A scene load keeps it, so that a kept
@@ -66,6 +68,8 @@ std::unique_ptr<Physics> makePhysics();  // Box2D-backed
 namespace physics {
 // The game's point query (a ray with zero direction from a world point).
 Ref<Collider> pointQuery(Vec2 world);
+// True while a contact of any collider of the object or of its active descendants lasts.
+bool touchingWithin(ObjectRef root);
 }
 
 }  // namespace eng
