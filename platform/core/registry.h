@@ -44,6 +44,8 @@ struct FieldInfo {
     FieldKind kind;
     std::type_index refType = typeid(void);  // ComponentRef: the component type it needs
     std::function<void(Component&, const FieldValue&)> set;
+    // Reads the field back (plain members of a listed kind; empty for enums and references).
+    std::function<FieldValue(const Component&)> get;
 };
 
 struct TypeInfo {
@@ -111,6 +113,7 @@ public:
         } else {
             fi.kind = FieldTraits<F>::kind;
             fi.set = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = std::get<F>(v); };
+            fi.get = [member](const Component& c) -> FieldValue { return static_cast<const T&>(c).*member; };
         }
         info_.fields.push_back(std::move(fi));
         return *this;

@@ -149,6 +149,10 @@ public:
 
     float fillAmount() const { return fill_; }
     void setFillAmount(float v);
+    // Each time a store lowered the fill amount: how many times, and the amount it had before
+    // the latest drop (a bar emptied at once on completion still shows it was full).
+    unsigned drops() const { return drops_; }
+    float fillBeforeLastDrop() const { return beforeDrop_; }
     Sprite getSprite() const { return sprite; }
     void setSprite(const Sprite& s) { sprite = s; }
 
@@ -157,6 +161,8 @@ public:
 
 private:
     float fill_ = 1;
+    unsigned drops_ = 0;
+    float beforeDrop_ = 0;
 };
 
 // A UI button. A press on it goes to the button only; a release over it clicks.

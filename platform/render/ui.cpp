@@ -18,7 +18,12 @@ void UIRect::screenRect(int screenW, int screenH, float& x, float& y, float& w, 
 
 void Image::setFillAmount(float v) {
     // Clamped in single precision so that exact comparisons on the stored value hold.
-    fill_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+    float next = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+    if (next < fill_) {
+        ++drops_;
+        beforeDrop_ = fill_;
+    }
+    fill_ = next;
 }
 
 void Button::click() {

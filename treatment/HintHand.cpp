@@ -1,0 +1,230 @@
+#include "treatment/HintHand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+ENG_REGISTER(HintHand) {
+    t.field("hand", &HintHand::hand);
+    t.field("ghost", &HintHand::ghost);
+    t.field("tapTargets", &HintHand::tapTargets);
+    t.field("indicator", &HintHand::indicator);
+    t.field("tray", &HintHand::tray);
+    t.field("idleSeconds", &HintHand::idleSeconds);
+    t.field("repeatSeconds", &HintHand::repeatSeconds);
+}
+
+namespace {
+
+using Groups = std::vector<std::vector<std::string>>;
+
+// Each station class and the tags its contact handlers test. Pickers that carry an item (a
+// child with one of their tags) are shown the way to the dustbin instead.
+const std::map<std::string, Groups>& stationTags() {
+    static const std::map<std::string, Groups> t = {
+        {"PickUpBonesScript", {{"simpleBone", "fishBone"}}},
+        {"tuthBrushScript", {{"dirt"}}},
+        {"PandaBrush", {{"dirt"}}},
+        {"CavityRemover", {{"cavity1"}}},
+        {"cavityRemove", {{"cavity1"}}},
+        {"blackcavity", {{"cavity2"}}},
+        {"BlackCavityRemove", {{"cavity2"}}},
+        {"Laiser", {{"cavity3"}}},
+        {"LaiserScript", {{"cavity2"}}},
+        {"laiserScript", {{"cavity3"}}},
+        {"GermDetetorP", {{"Germs"}, {"germspray"}}},
+        {"germDectectorD", {{"Germs"}, {"germspray"}}},
+        {"GermSpray", {{"Germs"}}},
+        {"GermSprayP", {{"Germs"}}},
+        {"TeethPicker", {{"BadTeeth", "BadTeeth2", "BadTeeth3"}}},
+        {"teethPickerLn", {{"BadTeeth", "BadTeeth2", "BadTeeth3"}}},
+        {"TeethReplacer", {{"=Name"}}},
+        {"teethReplacerLn", {{"=Name"}}},
+        {"Tube", {{"cavity"}}},
+        {"LnTube", {{"cavity"}}},
+        {"Fan", {{"cavity"}}},
+        {"LnFan", {{"cavity"}}},
+        {"SpoonScript", {{"cavity3"}}},
+    };
+    return t;
+}
+
+const eng::Collider* workingCollider(const eng::Object& tool) {
+    for (const auto& c : tool.components())
+        if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask != 0) return col;
+    return nullptr;
+}
+
+// An enabled collider of `o` that the tool's working collider can touch.
+bool meets(const eng::Object& o, const eng::Collider* work) {
+    for (const auto& c : o.components()) {
+        auto* col = dynamic_cast<const eng::Collider*>(c.get());
+        if (!col || !col->enabled) continue;
+        if (!work || ((col->category & work->mask) && (work->category & col->mask))) return true;
+    }
+    return false;
+}
+
+bool carries(const eng::Object& o, const std::vector<std::string>& tags) {
+    for (eng::ObjectRef c : o.children()) {
+        const eng::Object* k = c.get();
+        if (!k || !k->activeInHierarchy()) continue;
+        if (std::find(tags.begin(), tags.end(), k->tag) != tags.end() || carries(*k, tags)) return true;
+    }
+    return false;
+}
+
+// The value of a string field of a component, read through its registration.
+std::string stringField(const eng::Component& c, const std::string& field) {
+    const eng::TypeInfo* info = eng::Registry::instance().find(c.typeName());
+    const eng::FieldInfo* f = info ? info->findField(field) : nullptr;
+    if (!f || !f->get) return "";
+    eng::FieldValue v = f->get(c);
+    const std::string* s = std::get_if<std::string>(&v);
+    return s ? *s : "";
+}
+
+float ease(float t) { return t * t * (3 - 2 * t); }
+
+}  // namespace
+
+const std::vector<std::vector<std::string>>* HintHand::tagsOf(const std::string& stationType) {
+    auto it = stationTags().find(stationType);
+    return it == stationTags().end() ? nullptr : &it->second;
+}
+
+void HintHand::onStart() { hide(); }
+
+void HintHand::hide() {
+    showing_ = false;
+    if (hand && hand->activeSelf()) hand->setActive(false);
+    if (ghost && ghost->activeSelf()) ghost->setActive(false);
+}
+
+bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
+    tool_ = {};
+    target_ = {};
+    for (eng::ObjectRef t : tapTargets) {
+        if (t && t->activeInHierarchy()) {
+            target_ = t;
+            from = to = t->position().xy();
+            return true;
+        }
+    }
+    if (!indicator || !tray || !indicator->activeInHierarchy() || !tray->activeInHierarchy()) return false;
+    if (auto anim = tray->get<eng::Animator>(); anim && anim->getInteger("back") != 0) return false;
+    auto image = indicator->get<eng::Image>();
+    if (!image) return false;
+    const std::string& shown = image->getSprite().path;
+
+    // The current tool: the shown slot with the indicator's picture, and its station.
+    const eng::Component* station = nullptr;
+    const Groups* groups = nullptr;
+    for (eng::ObjectRef slot : tray->children()) {
+        if (!slot || !slot->activeInHierarchy()) continue;
+        auto sr = slot->get<eng::SpriteRenderer>();
+        if (!sr || sr->sprite.path != shown) continue;
+        for (const auto& c : slot->components())
+            if ((groups = tagsOf(c->typeName()))) {
+                station = c.get();
+                break;
+            }
+        if (groups) {
+            tool_ = slot;
+            break;
+        }
+    }
+    if (!tool_) return false;
+    const eng::Object& tool = *tool_;
+    const eng::Collider* work = workingCollider(tool);
+    eng::Vec2 home = tool.position().xy();
+
+    Groups wanted = *groups;
+    for (auto& g : wanted)
+        for (auto& tag : g)
+            if (tag.rfind("=", 0) == 0) tag = stringField(*station, tag.substr(1));
+    for (const auto& g : wanted)
+        if (carries(tool, g)) wanted = {{"dustbin"}};
+
+    eng::Engine* e = eng::Engine::current();
+    for (const auto& g : wanted) {
+        float best = 1e9f;
+        for (eng::ObjectRef r : e->allObjects()) {
+            const eng::Object* o = r.get();
+            if (!o || o->isTemplate || o->destroyPending || !o->activeInHierarchy()) continue;
+            if (std::find(g.begin(), g.end(), o->tag) == g.end() || !meets(*o, work)) continue;
+            bool mine = false;  // an item the tool carries is not where it should go
+            for (eng::ObjectRef p = o->parent(); p && !mine; p = p->parent()) mine = p == tool_;
+            if (mine) continue;
+            eng::Vec2 v = o->position().xy() - home;
+            float d = std::hypot(v.x, v.y);
+            if (d < best) {
+                best = d;
+                target_ = r;
+            }
+        }
+        if (target_) break;
+    }
+    if (!target_) return false;
+    // The finger holds the tool where a child's would: the working part lies on the target.
+    eng::Vec2 offset = work ? eng::Vec2{work->offset.x * tool.scale().x, work->offset.y * tool.scale().y} : eng::Vec2{};
+    from = home;
+    to = target_->position().xy() - offset;
+    return true;
+}
+
+void HintHand::onUpdate() {
+    if (eng::input::pointerPressedThisFrame() || eng::input::pointerHeld()) {
+        idle_ = 0;
+        hide();
+        return;
+    }
+    idle_ += eng::deltaTime();
+    eng::Vec2 from, to;
+    if (idle_ < idleSeconds || !hand || !findMove(from, to)) {
+        hide();
+        return;
+    }
+    float t = std::fmod(idle_ - idleSeconds, repeatSeconds);
+    eng::Vec2 at;
+    float alpha = 1;
+    bool dragging = tool_ && t >= 0.4f;
+    if (!tool_) {
+        // A tap: the finger bobs down on the patient twice a second.
+        float bob = 0.5f + 0.5f * std::cos(t * 2 * 3.14159265f * 1.2f);
+        at = from + eng::Vec2{0.15f, -0.2f} * bob;
+    } else if (t < 0.4f) {
+        at = from;
+        alpha = t / 0.4f;
+    } else if (t < 1.8f) {
+        float k = ease((t - 0.4f) / 1.4f);
+        at = from + (to - from) * k;
+    } else if (t < 2.4f) {
+        at = to;
+    } else if (t < 2.8f) {
+        at = to;
+        alpha = 1 - (t - 2.4f) / 0.4f;
+    } else {
+        showing_ = false;  // between two drags the hand rests out of sight
+        if (hand->activeSelf()) hand->setActive(false);
+        if (ghost && ghost->activeSelf()) ghost->setActive(false);
+        return;
+    }
+    showing_ = true;
+    if (!hand->activeSelf()) hand->setActive(true);
+    hand->setPosition({at.x, at.y, 0});
+    if (auto sr = hand->get<eng::SpriteRenderer>()) sr->color.a = alpha;
+    if (ghost) {
+        if (ghost->activeSelf() != dragging) ghost->setActive(dragging);
+        if (dragging) {
+            ghost->setPosition({at.x, at.y, 0});
+            auto gs = ghost->get<eng::SpriteRenderer>();
+            auto ts = tool_->get<eng::SpriteRenderer>();
+            if (gs && ts) {
+                gs->sprite = ts->sprite;
+                gs->size = ts->size;
+                gs->color.a = 0.55f * alpha;
+            }
+        }
+    }
+}
