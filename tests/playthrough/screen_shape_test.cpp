@@ -1,0 +1,194 @@
+// Every screen shape from 5:4 tablets to 21:9 phones, headless, drawn off screen: the hall's art
+// covers the whole view all through the drift and the walk, and in each treatment room after the
+// zoom nothing shows the clear colour and the mouth, the tray, every tool's grip, the bars with
+// their pictures and the indicator are whole on screen, clear of the banner strip and of the
+// outer 3 % of the screen. The shots are kept in the build folder (screens/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ads.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "tests/support/playthrough.h"
+
+namespace {
+
+using playthrough::Game;
+
+struct Shape {
+    int w, h;
+    const char* name;
+};
+const Shape kShapes[] = {
+    {1280, 1024, "5x4"}, {1024, 768, "4x3"}, {1280, 720, "16x9"}, {2400, 1080, "20x9"}, {2520, 1080, "21x9"},
+};
+
+// The rooms whose layout is done. A room joins with one line once its scene carries the layout.
+struct Room {
+    int pick;
+    const char* name;
+};
+const Room kRooms[] = {{3, "panda"}};
+
+const eng::Color kClear{1, 0, 1, 1};  // the camera's clear colour while a shot is taken
+
+// An off-screen canvas of one screen size, with the pixels readable.
+class Shot {
+public:
+    Shot(int w, int h) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        canvas_ = std::make_unique<eng::SdlCanvas>(renderer_);
+    }
+    ~Shot() {
+        canvas_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    // Draws the frame with the clear colour set apart; returns the pixels that show it.
+    int take(eng::Engine& e, const std::string& saveAs = "") {
+        auto cam = eng::Camera::main();
+        eng::Color keep = cam->background;
+        cam->background = kClear;
+        canvas_->beginFrame();
+        e.draw(*canvas_);
+        SDL_RenderPresent(renderer_);
+        cam->background = keep;
+        if (!saveAs.empty()) {
+            std::filesystem::create_directories(SMILE_BUILD_DIR "/screens");
+            canvas_->savePng(SMILE_BUILD_DIR "/screens/" + saveAs + ".png");
+        }
+        int n = 0;
+        for (int y = 0; y < surface_->h; ++y) {
+            auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+            for (int x = 0; x < surface_->w; ++x)
+                n += row[4 * x] == 255 && row[4 * x + 1] == 0 && row[4 * x + 2] == 255;
+        }
+        return n;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<eng::SdlCanvas> canvas_;
+};
+
+struct Box {
+    float x0, y0, x1, y1;  // screen pixels
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.x0 << ".." << b.x1 << " x " << b.y0 << ".." << b.y1 << "]";
+}
+
+Box worldBox(eng::Vec2 centre, eng::Vec2 size) {
+    auto cam = eng::Camera::main();
+    eng::Vec3 a = cam->worldToScreen({centre.x - size.x / 2, centre.y - size.y / 2, 0});
+    eng::Vec3 b = cam->worldToScreen({centre.x + size.x / 2, centre.y + size.y / 2, 0});
+    return {a.x, a.y, b.x, b.y};
+}
+Box spriteBox(eng::ObjectRef o) {
+    auto sr = o->get<eng::SpriteRenderer>();
+    eng::Vec2 s = o->scale();
+    return worldBox(o->position().xy(), {sr->size.x * s.x, sr->size.y * s.y});
+}
+Box uiBox(eng::ObjectRef o, const eng::Engine& e) {
+    float x, y, w, h;
+    o->get<eng::UIRect>()->screenRect(e.screenWidth(), e.screenHeight(), x, y, w, h);
+    return {x, y, x + w, y + h};
+}
+
+void collect(eng::ObjectRef o, std::vector<eng::ObjectRef>& out) {
+    out.push_back(o);
+    for (eng::ObjectRef c : o->children()) collect(c, out);
+}
+
+class ScreenShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenShape, HallArtCoversTheViewThroughTheDriftAndTheWalk) {
+    const Shape& sh = GetParam();
+    Game game(playthrough::seedForPick(4));
+    game.engine().setScreenSize(sh.w, sh.h);
+    app::Driver& d = game.driver();
+    Shot shot(sh.w, sh.h);
+    std::string name = std::string("hall-") + sh.name;
+    EXPECT_EQ(shot.take(game.engine(), name + "-start"), 0) << "at the start";
+    // The drift, to its end and a little beyond.
+    for (int i = 0; i < 6; ++i) {
+        d.wait(1.0f);
+        EXPECT_EQ(shot.take(game.engine(), i == 5 ? name + "-drifted" : ""), 0) << "drift, " << i + 1 << " s";
+    }
+    EXPECT_LE(d.position("Main Camera").x, -14.0f) << "the drift has ended";
+    // The walk, until the room loads.
+    game.tapSeatedPatient();
+    int shots = 0;
+    while (game.loadsOf(4) == 0 && shots < 40) {
+        d.wait(0.5f);
+        if (game.loadsOf(4) == 0) {
+            EXPECT_EQ(shot.take(game.engine(), shots == 8 ? name + "-walk" : ""), 0) << "walk " << shots;
+        }
+        ++shots;
+    }
+    EXPECT_EQ(game.loadsOf(4), 1);
+}
+
+TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
+    const Shape& sh = GetParam();
+    for (const Room& room : kRooms) {
+        SCOPED_TRACE(room.name);
+        Game game(playthrough::seedForPick(room.pick));
+        game.engine().setScreenSize(sh.w, sh.h);
+        app::Driver& d = game.driver();
+        ASSERT_TRUE(game.enterTreatment());
+        ASSERT_TRUE(game.zoomIn());
+        d.wait(1.0f);  // the tray has slid in
+        Shot shot(sh.w, sh.h);
+        EXPECT_EQ(shot.take(game.engine(), std::string(room.name) + "-" + sh.name), 0);
+
+        const float mx = 0.03f * sh.w, my = 0.03f * sh.h;
+        const Box inner{mx, my, sh.w - mx, sh.h - my};
+        eng::ads::Rect b = eng::ads::bannerRect(eng::ads::AdPosition::Top, eng::ads::AdSize::Banner, sh.w, sh.h);
+        const Box banner{b.x, b.y, b.x + b.w, b.y + b.h};
+        auto whole = [&](const Box& x, const std::string& what) {
+            EXPECT_TRUE(x.x0 >= inner.x0 && x.x1 <= inner.x1 && x.y0 >= inner.y0 && x.y1 <= inner.y1)
+                << what << " " << x << " not inside " << inner;
+            EXPECT_FALSE(x.overlaps(banner)) << what << " " << x << " under the banner " << banner;
+        };
+
+        const Box mouth = spriteBox(d.find("Mouth"));
+        whole(mouth, "the mouth");
+        whole(spriteBox(d.find("Tray")), "the tray");
+        const Box indicator = uiBox(d.find("ToolIndicator"), game.engine());
+        whole(indicator, "the indicator");
+        EXPECT_FALSE(indicator.overlaps(mouth)) << "the indicator over the mouth";
+        // Every slot's grip, shown now or later; every bar and every picture beside it.
+        eng::ObjectRef tray = d.find("Tray");
+        for (int i = 0; i < tray->childCount(); ++i) {
+            eng::ObjectRef slot = tray->child(i);
+            for (const auto& c : slot->components())
+                if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask == 0)
+                    whole(worldBox(slot->position().xy() + col->offset, col->size), slot->name + "'s grip");
+            std::vector<eng::ObjectRef> all;
+            collect(slot, all);
+            for (eng::ObjectRef o : all) {
+                if (o->get<eng::UIRect>().empty()) continue;
+                Box ui = uiBox(o, game.engine());
+                whole(ui, o->name);
+                EXPECT_FALSE(ui.overlaps(mouth)) << o->name << " " << ui << " over the mouth " << mouth;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
