@@ -414,8 +414,9 @@ void Sdk::tick(double now) {
 bool Sdk::pointer(int phase, Vec2 screen) {
     auto r = net_->showingRecord();
     if (!r) return false;
-    if (phase == 0 && r->kind == Kind::interstitial && net_->engine &&
-        net_->now() - r->openedAt >= kCloseButtonDelay &&
+    // The interstitial may be closed after a moment, the rewarded ad once it has rewarded.
+    bool closable = r->kind == Kind::interstitial ? net_->now() - r->openedAt >= kCloseButtonDelay : r->rewardGiven;
+    if (phase == 0 && closable && net_->engine &&
         closeButtonRect(net_->engine->screenWidth(), net_->engine->screenHeight()).contains(screen))
         net_->close(*r);
     return true;  // the ad covers the game: nothing reaches it
@@ -429,7 +430,6 @@ const Sprite kRewardCardArt{"art/ads/reward-card.svg"};
 const Sprite kCloseArt{"art/ads/close.svg"};
 const Sprite kPipArt{"art/ads/pip.svg"};
 const Sprite kBadgeArt{"art/ads/badge.svg"};
-const Sprite kStarArt{"art/ads/star.svg"};
 const Color kFrame{1.0f, 0.55f, 0.1f, 1};   // bright orange: the mark of every ad
 const Color kPaper{1.0f, 0.97f, 0.88f, 1};
 
@@ -476,8 +476,10 @@ void Sdk::draw(Canvas& canvas) {
     // Rewarded: a row of pips that go out one by one, then the star.
     double countdown = net_->window ? kRewardCountdown : kUnattendedClose;
     if (r->rewardGiven) {
-        float s = H * 0.3f;
-        canvas.drawSprite(kStarArt, card.x + card.w / 2, card.y + card.h / 2, s, s, 0, Color{});
+        // It may be closed now: the close control shows, as on the interstitial.
+        Rect x = closeButtonRect(W, H);
+        float inset = x.w * 0.1f;
+        canvas.drawSprite(kCloseArt, x.x + x.w / 2, x.y + x.h / 2, x.w - 2 * inset, x.h - 2 * inset, 0, Color{});
         return;
     }
     const int pips = 5;

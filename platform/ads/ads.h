@@ -16,8 +16,8 @@
 //
 // On screen: a shown, loaded banner is a clearly marked strip (320 x 50 scaled by screen height /
 // 720) at its position; a full-screen ad is a card over everything. The interstitial has a big
-// close button (after kCloseButtonDelay); the rewarded ad counts down, rewards, then closes by
-// itself. While a full-screen ad shows it takes the pointer. When no player watches (headless
+// close button (after kCloseButtonDelay); the rewarded ad counts down, rewards, shows the same
+// close button (a press on it closes the ad) and closes by itself a moment later. While a full-screen ad shows it takes the pointer. When no player watches (headless
 // runs and tests: install(..., window = false)) a full-screen ad closes by itself after
 // kUnattendedClose seconds so runs always end.
 #include <cstdint>

@@ -2,6 +2,8 @@
 // ads look and how the player closes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,48 @@ TEST_F(SdkTest, RewardedAdCountsDownRewardsThenClosesByItself) {
         EXPECT_FALSE(ads::current()->fullScreenShowing());
         EXPECT_LT(countdown + (window ? ads::kRewardLinger : 0), 5.0) << "a child waits at most 5 s";
     }
+}
+
+// What the ad draws: the art of each sprite, in order.
+struct ArtLog : eng::Canvas {
+    std::vector<std::string> art;
+    int width() const override { return 1280; }
+    int height() const override { return 720; }
+    void clear(eng::Color) override {}
+    void drawSprite(const eng::Sprite& s, float, float, float, float, float, eng::Color, bool, float) override {
+        art.push_back(s.path);
+    }
+    void fillRect(float, float, float, float, eng::Color) override {}
+    bool savePng(const std::string&) override { return false; }
+    bool shows(const std::string& path) const { return std::find(art.begin(), art.end(), path) != art.end(); }
+};
+
+// The rewarded card is an advert for something else and shows no prize: while it counts down
+// there is no close control and a press on its place does nothing; once it has rewarded, the
+// close control shows and a press on it closes the ad at once.
+TEST_F(SdkTest, RewardedCardShowsItsCloseControlOnceItMayBeClosed) {
+    ads::Sdk& sdk = install(ads::Mode::fill, true);
+    auto ad = std::make_shared<ads::RewardedAd>(kUnit);
+    Ear ear;
+    ear.listen(ad->onAdClosed, "closed");
+    ad->loadAd(ads::AdRequest::Builder().build());
+    run(1.1);
+    ad->show();
+    run(1.0);
+    const ads::Rect close = ads::closeButtonRect(engine.screenWidth(), engine.screenHeight());
+    ArtLog before;
+    sdk.draw(before);
+    EXPECT_TRUE(before.shows("art/ads/reward-card.svg"));
+    EXPECT_FALSE(before.shows("art/ads/close.svg"));
+    press(centre(close));
+    EXPECT_TRUE(sdk.fullScreenShowing()) << "not closable while it counts down";
+    run(ads::kRewardCountdown - 1.0 + 0.05);
+    ArtLog after;
+    sdk.draw(after);
+    EXPECT_TRUE(after.shows("art/ads/close.svg"));
+    press(centre(close));
+    EXPECT_FALSE(sdk.fullScreenShowing());
+    EXPECT_EQ(ear.heard, std::vector<std::string>{"closed"});
 }
 
 // In the window the interstitial waits for the player: its close button appears after a

@@ -108,7 +108,8 @@ TEST(HintHand, ShowsTheCurrentToolsMoveInEveryStepOfThePandasPlan) {
 
 // The panda's faces follow the treatment: worried in the chair while the room zooms in and on
 // the close-up; a wince while the drill works on a cavity, worried again when it stops; a blink
-// now and then; the big smile with sparkling teeth in the chair once the treatment is done.
+// now and then; the big smile with sparkling teeth in the chair once the treatment is done, and
+// confetti.
 TEST(PatientFace, FollowsTheTreatmentFromWorriedThroughWincesToTheBigSmile) {
     Game game(playthrough::seedForPick(3));
     app::Driver& d = game.driver();
@@ -161,6 +162,14 @@ TEST(PatientFace, FollowsTheTreatmentFromWorriedThroughWincesToTheBigSmile) {
     EXPECT_TRUE(d.active("pandaSparkle"));
     ASSERT_TRUE(d.runUntil([&] { return game.cameraSize() >= 5; }, 6 * 60));
     EXPECT_EQ(d.spritePath("pandaMouthShape"), "art/faces/mouth_smile.svg") << "the smile stays to the end";
+    // With the five bursts and the applause, confetti falls over the room.
+    d.frames(2);
+    EXPECT_GE(game.countNamed("finaleStars"), 1);
+    EXPECT_EQ(game.countNamed("confetti"), 4);
+    bool falling = false;
+    for (eng::ObjectRef o : game.engine().allObjects())
+        if (o->name == "confetti" && o->activeInHierarchy()) falling = falling || !o->get<eng::ParticleSystem>()->particles().empty();
+    EXPECT_TRUE(falling);
 }
 
 }  // namespace
