@@ -112,7 +112,7 @@ void AudioSource::play() {
         reportMissing(name, clip.path);
         return;
     }
-    channel_ = backend.play(*file, volume, loop);
+    channel_ = backend.play(*file, muted_ ? 0.f : volume, loop);
     startedAt_ = e->unscaledTime();
     playing_ = true;
 }
@@ -124,6 +124,12 @@ void AudioSource::stop() {
     channel_ = -1;
     playing_ = false;
     e->soundEvents().push_back({e->gameTime(), objectName(*this), clip.path, false});
+}
+
+void AudioSource::setMuted(bool muted) {
+    muted_ = muted;
+    Engine* e = Engine::current();
+    if (e && channel_ >= 0) e->audio().setVolume(channel_, muted_ ? 0.f : volume);
 }
 
 bool AudioSource::isPlaying() const {

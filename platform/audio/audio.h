@@ -18,6 +18,10 @@ public:
     void play();
     void stop();
     bool isPlaying() const;  // as far as the engine knows (a non-looping clip ends by itself)
+    // A muted source plays as before (its plays and stops still count) but is not heard; muting
+    // or unmuting reaches a clip that is playing now.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
 
     ~AudioSource() override;
 
@@ -25,6 +29,7 @@ private:
     int channel_ = -1;
     double startedAt_ = -1;
     bool playing_ = false;
+    bool muted_ = false;
 };
 
 // The sound device behind the sources: SDL_mixer in the window, silent headless.
@@ -35,6 +40,8 @@ public:
     virtual int play(const std::string& file, float volume, bool loop) = 0;
     virtual void stop(int channel) = 0;
     virtual bool playing(int channel) const = 0;
+    // Changes the volume of a clip that is playing.
+    virtual void setVolume(int /*channel*/, float /*volume*/) {}
     // Length of a clip in seconds (0 when unknown).
     virtual double length(const std::string& file) = 0;
 };

@@ -60,6 +60,12 @@ public:
         channelOf_.erase(it);
     }
 
+    void setVolume(int handle, float volume) override {
+        auto it = channelOf_.find(handle);
+        if (it == channelOf_.end() || owner_[it->second] != handle) return;
+        Mix_Volume(it->second, std::clamp(int(volume * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME));
+    }
+
     bool playing(int handle) const override {
         auto it = channelOf_.find(handle);
         if (it == channelOf_.end()) return false;

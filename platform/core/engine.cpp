@@ -492,6 +492,7 @@ void Engine::Impl::routePointer() {
         }
         if (found) {
             buttonHeld = true;
+            engine.pressedThisFrame_ = false;  // the button's alone: the game's tap tests miss it
             return;
         }
         Camera* cam = Camera::main().get();

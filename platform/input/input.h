@@ -4,7 +4,7 @@
 
 namespace eng::input {
 
-bool pointerPressedThisFrame();  // the primary button went down in this frame
+bool pointerPressedThisFrame();  // the primary button went down in this frame (not on a UI button)
 bool pointerHeld();
 Vec2 pointerPosition();          // screen pixels, origin bottom-left
 

@@ -1,0 +1,140 @@
+#include "services/ParentalGate.h"
+
+#include "services/AudioManager.h"
+
+ENG_CLASS_WIDE(bool, ParentalGate::musicOn, true);
+ENG_CLASS_WIDE(bool, ParentalGate::effectsOn, true);
+
+ENG_REGISTER(ParentalGate) {
+    t.field("gate", &ParentalGate::gate);
+    t.field("firstDigit", &ParentalGate::firstDigit);
+    t.field("secondDigit", &ParentalGate::secondDigit);
+    t.field("answers", &ParentalGate::answers);
+    t.field("switches", &ParentalGate::switches);
+    t.field("musicSwitch", &ParentalGate::musicSwitch);
+    t.field("effectsSwitch", &ParentalGate::effectsSwitch);
+    t.field("digits", &ParentalGate::digits);
+    t.field("musicOnArt", &ParentalGate::musicOnArt);
+    t.field("musicOffArt", &ParentalGate::musicOffArt);
+    t.field("effectsOnArt", &ParentalGate::effectsOnArt);
+    t.field("effectsOffArt", &ParentalGate::effectsOffArt);
+    t.field("holdSeconds", &ParentalGate::holdSeconds);
+    t.op("Answer0", &ParentalGate::Answer0);
+    t.op("Answer1", &ParentalGate::Answer1);
+    t.op("Answer2", &ParentalGate::Answer2);
+    t.op("ToggleMusic", &ParentalGate::ToggleMusic);
+    t.op("ToggleEffects", &ParentalGate::ToggleEffects);
+    t.op("CloseGate", &ParentalGate::CloseGate);
+}
+
+void ParentalGate::applyToSoundBank() {
+    if (AudioManager::Instance.empty()) return;
+    AudioManager& bank = *AudioManager::Instance;
+    for (auto* src : {&bank._GermSound, &bank._Brushing, &bank._Cavity, &bank._Drill, &bank._Notification, &bank._Spray,
+                      &bank._Clapping, &bank._Door})
+        if (*src) (*src)->setMuted(!effectsOn);
+    if (bank._Background) bank._Background->setMuted(!musicOn);
+}
+
+int ParentalGate::roll(int lo, int hi) {
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return lo + static_cast<int>((rng_ >> 8) % static_cast<uint32_t>(hi - lo + 1));
+}
+
+void ParentalGate::onStart() {
+    rng_ += static_cast<uint32_t>(eng::Engine::current() ? eng::Engine::current()->frameCount() : 0);
+    if (gate) gate->setActive(false);
+    if (switches) switches->setActive(false);
+    applyToSoundBank();
+}
+
+bool ParentalGate::overMe() const {
+    auto rect = object()->get<eng::UIRect>();
+    eng::Engine* e = eng::Engine::current();
+    if (!rect || !e) return false;
+    float x, y, w, h;
+    rect->screenRect(e->screenWidth(), e->screenHeight(), x, y, w, h);
+    eng::Vec2 p = eng::input::pointerPosition();
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+}
+
+void ParentalGate::onUpdate() {
+    bool down = eng::input::pointerHeld();
+    bool open = (gate && gate->activeSelf()) || (switches && switches->activeSelf());
+    // A hold counts only when it began on the button and stays on it.
+    if (down && !wasDown_) {
+        holding_ = !open && overMe();
+        held_ = 0;
+    }
+    wasDown_ = down;
+    if (!down || !overMe()) holding_ = false;
+    if (!holding_) return;
+    held_ += eng::deltaTime();
+    if (held_ >= holdSeconds) {
+        holding_ = false;
+        openGate();
+    }
+}
+
+void ParentalGate::openGate() {
+    a_ = roll(1, 4);
+    b_ = roll(1, 4);
+    int right = roll(0, 2);
+    for (int i = 0; i < 3; ++i) {
+        if (i == right) {
+            choices_[i] = sum();
+            continue;
+        }
+        int v;
+        bool clash;
+        do {
+            v = roll(1, 9);
+            clash = v == sum();
+            for (int j = 0; j < i; ++j) clash = clash || v == choices_[j];
+        } while (clash);
+        choices_[i] = v;
+    }
+    auto show = [&](eng::ObjectRef o, int value) {
+        if (!o || value < 0 || value >= static_cast<int>(digits.size())) return;
+        if (auto img = o->get<eng::Image>()) img->setSprite(digits[static_cast<size_t>(value)]);
+    };
+    show(firstDigit, a_);
+    show(secondDigit, b_);
+    for (size_t i = 0; i < answers.size() && i < 3; ++i) show(answers[i], choices_[i]);
+    if (switches) switches->setActive(false);
+    if (gate) gate->setActive(true);
+}
+
+void ParentalGate::answer(int i) {
+    if (!gate || !gate->activeSelf()) return;
+    gate->setActive(false);
+    if (answerValue(i) == sum()) showSwitches();
+}
+
+void ParentalGate::showSwitches() {
+    if (!switches) return;
+    switches->setActive(true);
+    if (musicSwitch)
+        if (auto img = musicSwitch->get<eng::Image>()) img->setSprite(musicOn ? musicOnArt : musicOffArt);
+    if (effectsSwitch)
+        if (auto img = effectsSwitch->get<eng::Image>()) img->setSprite(effectsOn ? effectsOnArt : effectsOffArt);
+}
+
+void ParentalGate::ToggleMusic() {
+    if (!switches || !switches->activeSelf()) return;
+    musicOn = !musicOn;
+    applyToSoundBank();
+    showSwitches();
+}
+
+void ParentalGate::ToggleEffects() {
+    if (!switches || !switches->activeSelf()) return;
+    effectsOn = !effectsOn;
+    applyToSoundBank();
+    showSwitches();
+}
+
+void ParentalGate::CloseGate() {
+    if (gate) gate->setActive(false);
+    if (switches) switches->setActive(false);
+}
