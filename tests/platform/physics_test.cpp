@@ -91,6 +91,26 @@ TEST(Physics, BeginThenStayEveryStepThenEnd) {
     EXPECT_EQ(w.step(), kFirstTouch);
 }
 
+// Whether a contact lasts, for watchers: true from the step of the begin until the step of the
+// end, for the object's own colliders and, through touchingWithin, for its descendants.
+TEST(Physics, TouchingHoldsWhileAContactLasts) {
+    World w;
+    ObjectRef tool = w.make("tool", {0, 0}, true);
+    ObjectRef mouth = w.make("mouth", {10, 10}, false, {}, false);
+    ObjectRef tooth = w.make("tooth", {0.5f, 0}, false, mouth);
+    tooth->setPosition({0.5f, 0, 0});
+    EXPECT_FALSE(w.engine.physics().touching(tooth));
+    w.step();
+    EXPECT_TRUE(w.engine.physics().touching(tooth));
+    EXPECT_TRUE(w.engine.physics().touching(tool));
+    EXPECT_FALSE(w.engine.physics().touching(mouth)) << "its own colliders only";
+    EXPECT_TRUE(physics::touchingWithin(mouth));
+    tool->setPosition({5, 0, 0});
+    w.step();
+    EXPECT_FALSE(w.engine.physics().touching(tooth));
+    EXPECT_FALSE(physics::touchingWithin(mouth));
+}
+
 // In one step every begin comes before every stay, and every stay before every end.
 TEST(Physics, OneStepOrdersBeginsStaysEnds) {
     World w;

@@ -67,6 +67,18 @@ TEST(ImageFill, KeptWithinZeroToOneInSinglePrecision) {
         for (float a : c.adds) img.setFillAmount(img.fillAmount() + a);
         EXPECT_EQ(img.fillAmount(), c.expected) << c.what;  // exact: the game compares exactly
     }
+    // Each drop of the fill amount is counted with the amount it had: a bar emptied at once on
+    // completion still tells it was full; rises and equal stores are no drops.
+    Image bar;
+    bar.setFillAmount(0);
+    const unsigned base = bar.drops();
+    for (float v : {0.5f, 1.0f, 1.0f, 0.f, 0.33f, 0.1f}) bar.setFillAmount(v);
+    EXPECT_EQ(bar.drops() - base, 2u);
+    EXPECT_EQ(bar.fillBeforeLastDrop(), 0.33f);
+    bar.setFillAmount(0.7f);
+    bar.setFillAmount(-1);
+    EXPECT_EQ(bar.drops() - base, 3u);
+    EXPECT_EQ(bar.fillBeforeLastDrop(), 0.7f);
     struct Set {
         float in, out;
     } sets[] = {{1.32f, 1.0f}, {-3.f, 0.f}, {0.99f, 0.99f}, {1.0f, 1.0f}, {0.f, 0.f}};
@@ -108,6 +120,22 @@ TEST_F(RenderFixture, CameraMapsScreenAndWorldBothWaysForAnyAspect) {
             EXPECT_NEAR(back.y, p.y, 1e-2);
         }
     }
+    // With minAspect, a screen narrower than that aspect keeps the aspect's width and shows more
+    // height; wider screens are as before.
+    cam->minAspect = 2;
+    struct Fit {
+        int w, h;
+        float halfW, halfH;
+    } fits[] = {{1280, 1024, 8, 6.4f}, {1024, 768, 8, 6}, {1280, 720, 8, 4.5f}, {2400, 1200, 8, 4}, {2520, 1080, 9.3333f, 4}};
+    for (auto f : fits) {
+        engine->setScreenSize(f.w, f.h);
+        Vec3 tr = cam->screenToWorld({float(f.w), float(f.h), 0});
+        EXPECT_NEAR(tr.x - 3, f.halfW, 1e-3) << f.w << "x" << f.h;
+        EXPECT_NEAR(tr.y + 2, f.halfH, 1e-3) << f.w << "x" << f.h;
+        Vec3 back = cam->worldToScreen(tr);
+        EXPECT_NEAR(back.x, f.w, 1e-2);
+    }
+    cam->minAspect = 0;
     // A smaller size zooms in: the same screen point lands closer to the camera.
     engine->setScreenSize(1280, 720);
     cam->setOrthographicSize(2);
