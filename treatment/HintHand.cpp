@@ -93,6 +93,12 @@ const std::vector<std::vector<std::string>>* HintHand::tagsOf(const std::string&
     return it == stationTags().end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> HintHand::stationTypes() {
+    std::vector<std::string> out;
+    for (const auto& [name, groups] : stationTags()) out.push_back(name);
+    return out;
+}
+
 void HintHand::onStart() { hide(); }
 
 void HintHand::hide() {

@@ -31,6 +31,7 @@ public:
     // The tags a station works on, by the station's component type, in order of preference: the
     // first group with a live object wins. A replacer's tag is its `Name` field ("=Name").
     static const std::vector<std::vector<std::string>>* tagsOf(const std::string& stationType);
+    static std::vector<std::string> stationTypes();
 
     void onStart() override;
     void onUpdate() override;
