@@ -256,8 +256,33 @@ TEST(CommandLine, ScreenshotsAtEachLoadAndEveryTwoSeconds) {
     fs::remove_all(dir);
 }
 
+// --window sets the screen's size headless: the screenshots have that size.
+TEST(CommandLine, WindowSizeIsTheHeadlessScreensSize) {
+    namespace fs = std::filesystem;
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{2400, 1080}}) {
+        fs::path dir = fs::path(::testing::TempDir()) / ("smile-window-" + std::to_string(getpid()) + "-" + std::to_string(w));
+        fs::remove_all(dir);
+        GameRun r = runGame("--headless --seed 4 --seconds 0.1 --window " + std::to_string(w) + "x" + std::to_string(h) +
+                            " --screenshot-dir " + dir.string());
+        ASSERT_EQ(r.code, 0) << r.err;
+        int shots = 0;
+        for (const auto& f : fs::directory_iterator(dir)) {
+            std::ifstream png(f.path(), std::ios::binary);
+            unsigned char head[24] = {};
+            png.read(reinterpret_cast<char*>(head), 24);
+            auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+            EXPECT_EQ(be32(16), w) << f.path();
+            EXPECT_EQ(be32(20), h) << f.path();
+            ++shots;
+        }
+        EXPECT_GT(shots, 0);
+        fs::remove_all(dir);
+    }
+}
+
 TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
-    for (const char* args : {"--frobnicate", "--seed", "--seed abc", "--ads sometimes"}) {
+    for (const char* args : {"--frobnicate", "--seed", "--seed abc", "--ads sometimes", "--window 800", "--window 0x0",
+                             "--window 1024x768x2", "--window"}) {
         SCOPED_TRACE(args);
         GameRun r = runGame(args);
         EXPECT_NE(r.code, 0);
