@@ -465,21 +465,19 @@ void Sdk::draw(Canvas& canvas) {
     float bh = H * 0.09f;  // the "AD" badge in the card's top-left corner
     canvas.drawSprite(kBadgeArt, card.x + pad * 0.4f + bh, card.y + card.h - pad * 0.4f - bh / 2, bh * 2, bh, 0, Color{});
 
+    auto drawClose = [&] {
+        Rect x = closeButtonRect(W, H);
+        float inset = x.w * 0.1f;
+        canvas.drawSprite(kCloseArt, x.x + x.w / 2, x.y + x.h / 2, x.w - 2 * inset, x.h - 2 * inset, 0, Color{});
+    };
     if (r->kind == Kind::interstitial) {
-        if (shown >= kCloseButtonDelay) {
-            Rect x = closeButtonRect(W, H);
-            float inset = x.w * 0.1f;
-            canvas.drawSprite(kCloseArt, x.x + x.w / 2, x.y + x.h / 2, x.w - 2 * inset, x.h - 2 * inset, 0, Color{});
-        }
+        if (shown >= kCloseButtonDelay) drawClose();
         return;
     }
     // Rewarded: a row of pips that go out one by one, then the star.
     double countdown = net_->window ? kRewardCountdown : kUnattendedClose;
     if (r->rewardGiven) {
-        // It may be closed now: the close control shows, as on the interstitial.
-        Rect x = closeButtonRect(W, H);
-        float inset = x.w * 0.1f;
-        canvas.drawSprite(kCloseArt, x.x + x.w / 2, x.y + x.h / 2, x.w - 2 * inset, x.h - 2 * inset, 0, Color{});
+        drawClose();  // it may be closed now, as the interstitial after its moment
         return;
     }
     const int pips = 5;
