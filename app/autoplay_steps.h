@@ -1,7 +1,9 @@
 #pragma once
 // The moves every patient's autoplay makes with a tool, by pointer input alone.
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/driver.h"
 
@@ -23,5 +25,18 @@ void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const c
 
 // Presses the tool in its slot and touches each target in turn for `seconds`.
 void touchEach(Driver& d, const char* tool, std::initializer_list<const char*> targets, float seconds);
+
+// The dustbin (named "Dustbin") that the pickers carry bones and bad teeth into.
+// Names of the objects hanging on the tool whose tag is one of `tags`.
+std::vector<std::string> carried(Driver& d, const char* tool, const std::vector<std::string>& tags);
+
+// Presses the picker, takes `item` off the teeth and carries whatever the picker then holds
+// into the dustbin, one item after the other; lets go once they lie in the bin. False when the
+// picker took nothing.
+bool binOne(Driver& d, const char* picker, const char* item);
+
+// Bins the named items (bones or bad teeth) that are left, nearest the picker first, until
+// none is left.
+void binAll(Driver& d, const char* picker, std::initializer_list<const char*> items);
 
 }  // namespace app

@@ -31,12 +31,7 @@ void TeethPicker::take(const eng::Contact& tooth) {
     starsparticleHolder = eng::spawn(Stars->object(), tooth.position);
     picked = true;
     AudioManager::Instance->_Notification->play();
-    // The tooth hangs on the pliers where it was, as big as it was, and travels with them.
-    const eng::Vec3 at = tooth.object->position();
-    const eng::Vec2 size = tooth.object->scale(), pliers = object()->scale();
-    tooth.object->setParent(object());
-    tooth.object->setPosition(at);
-    tooth.object->localScale = {size.x / pliers.x, size.y / pliers.y};
+    tooth.object->attachTo(object());  // the tooth travels with the pliers, as big as it was
     dustBin->setActive(true);
     dustBin->get<eng::Animator>()->play("dustbin");
 }

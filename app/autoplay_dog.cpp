@@ -1,0 +1,82 @@
+#include "app/autoplay_dog.h"
+
+#include <string>
+
+#include "app/autoplay.h"
+
+namespace app::dog {
+namespace {
+constexpr int kSecond = 60;  // frames
+}
+
+void pickBones(Driver& d) { binAll(d, "bonePicker", {"bone1", "bone2", "bone3", "bone4"}); }
+
+void brushPlaque(Driver& d) { workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaque2", "plaque2"}}); }
+
+void drillCavities(Driver& d) {
+    workOn(d, "cavityRemover", {{"blackCavity1", "blackCavity1"}, {"blackCavity2", "blackCavity2"}});
+}
+
+void laserSpots(Driver& d) { workOn(d, "laser", {{"laserSpot1", "laserSpot1"}, {"laserSpot2", "laserSpot2"}}); }
+
+void findGerms(Driver& d) {
+    d.press(at(d, "germDetector"));
+    // The tongue beside where the germs hide shows them; lying on one makes them wriggle.
+    eng::Vec2 area = at(d, "germArea");
+    d.dragTo(aim(d, "germDetector", {area.x + 1.25f, area.y}), 0.6f);
+    d.runUntil([&] { return d.active("germOne"); }, 2 * kSecond);
+    d.dragTo(aim(d, "germDetector", at(d, "germOne")), 0.4f);
+    d.hold(1.0f);
+    d.release();
+}
+
+void sprayGerms(Driver& d) {
+    d.press(at(d, "germSpray"));
+    eng::Vec2 g1 = at(d, "germOne"), g2 = at(d, "germTwo");
+    d.dragTo(aim(d, "germSpray", {(g1.x + g2.x) / 2, (g1.y + g2.y) / 2}), 0.6f);
+    d.runUntil([&] { return !d.active("germOne") && !d.active("germTwo"); }, 6 * kSecond);
+    d.hold(0.2f);
+    d.release();
+}
+
+void pullTeeth(Driver& d) { binAll(d, "toothPicker", {"badTooth1", "badTooth2", "badTooth3"}); }
+
+void fitTooth(Driver& d, int k) {
+    const std::string tool = "newTooth" + std::to_string(k), gap = "gap" + std::to_string(k);
+    d.press(at(d, tool.c_str()));
+    d.dragTo(aim(d, tool.c_str(), at(d, gap.c_str())), 0.6f);
+    d.runUntil([&] { return !d.active(tool); }, 2 * kSecond);
+    d.hold(0.2f);
+    d.release();
+}
+
+void fitTeeth(Driver& d) {
+    for (int k = 1; k <= 3; ++k) fitTooth(d, k);
+}
+
+void play(Driver& d) {
+    if (!waitForTool(d, "bonePicker")) return;
+    pickBones(d);
+    brushPlaque(d);
+    // The tray goes away and comes back with the drill and the laser...
+    if (!waitForTool(d, "cavityRemover")) return;
+    drillCavities(d);
+    laserSpots(d);
+    // ...then with the magnifier and the spray...
+    if (!waitForTool(d, "germDetector")) return;
+    findGerms(d);
+    sprayGerms(d);
+    // ...then with the tooth pliers...
+    if (!waitForTool(d, "toothPicker")) return;
+    pullTeeth(d);
+    // ...then with the three clean teeth.
+    if (!waitForTool(d, "newTooth1")) return;
+    fitTeeth(d);
+    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+}
+
+namespace {
+const AutoplayScript registration(4, play);
+}
+
+}  // namespace app::dog
