@@ -42,12 +42,7 @@ void sprayGerms(Driver& d) {
 void pullTeeth(Driver& d) { binAll(d, "toothPicker", {"badTooth1", "badTooth2", "badTooth3"}); }
 
 void fitTooth(Driver& d, int k) {
-    const std::string tool = "newTooth" + std::to_string(k), gap = "gap" + std::to_string(k);
-    d.press(at(d, tool.c_str()));
-    d.dragTo(aim(d, tool.c_str(), at(d, gap.c_str())), 0.6f);
-    d.runUntil([&] { return !d.active(tool); }, 2 * kSecond);
-    d.hold(0.2f);
-    d.release();
+    fitInto(d, ("newTooth" + std::to_string(k)).c_str(), ("gap" + std::to_string(k)).c_str());
 }
 
 void fitTeeth(Driver& d) {

@@ -4,11 +4,6 @@
 #include "app/autoplay_steps.h"
 
 namespace app::lion {
-namespace {
-
-constexpr int kSecond = 60;  // frames
-
-}  // namespace
 
 void pickBones(Driver& d) { binAll(d, "bonePicker", {"bone1", "bone2", "bone3", "bone4"}); }
 
@@ -17,12 +12,7 @@ void brushPlaque(Driver& d) { workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaq
 void pullTeeth(Driver& d) { binAll(d, "toothPicker", {"badTooth1", "badTooth2", "badTooth3"}); }
 
 void fitTooth(Driver& d, int k) {
-    const std::string tool = "tooth" + std::to_string(k), gap = "teeth" + std::to_string(k);
-    d.press(at(d, tool.c_str()));
-    d.dragTo(aim(d, tool.c_str(), at(d, gap.c_str())), 0.6f);
-    d.runUntil([&] { return !d.active(tool); }, 2 * kSecond);
-    d.hold(0.2f);
-    d.release();
+    fitInto(d, ("tooth" + std::to_string(k)).c_str(), ("teeth" + std::to_string(k)).c_str());
 }
 
 void fitTeeth(Driver& d) {

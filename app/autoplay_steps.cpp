@@ -81,6 +81,14 @@ void touchEach(Driver& d, const char* tool, std::initializer_list<const char*> t
     d.release();
 }
 
+void fitInto(Driver& d, const char* tool, const char* target) {
+    d.press(at(d, tool));
+    d.dragTo(aim(d, tool, at(d, target)), 0.6f);
+    d.runUntil([&] { return !d.active(tool); }, 2 * kSecond);
+    d.hold(0.2f);
+    d.release();
+}
+
 std::vector<std::string> carried(Driver& d, const char* tool, const std::vector<std::string>& tags) {
     std::vector<std::string> out;
     eng::ObjectRef t = d.find(tool);

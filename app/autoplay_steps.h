@@ -26,6 +26,9 @@ void workOn(Driver& d, const char* tool, std::initializer_list<std::pair<const c
 // Presses the tool in its slot and touches each target in turn for `seconds`.
 void touchEach(Driver& d, const char* tool, std::initializer_list<const char*> targets, float seconds);
 
+// Presses the tool (a clean tooth) and holds it on `target` until the tool has put itself away.
+void fitInto(Driver& d, const char* tool, const char* target);
+
 // The dustbin (named "Dustbin") that the pickers carry bones and bad teeth into.
 // Names of the objects hanging on the tool whose tag is one of `tags`.
 std::vector<std::string> carried(Driver& d, const char* tool, const std::vector<std::string>& tags);

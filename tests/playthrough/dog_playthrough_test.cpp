@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct Visit {
     const char* name;
     bool abandonedBefore;  // a dog visit left while the clean teeth were being fitted
 };
+void PrintTo(const Visit& v, std::ostream* os) { *os << v.name; }
 
 class DogPlaythrough : public ::testing::TestWithParam<Visit> {};
 
@@ -55,12 +57,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     auto stale = [&](const char* art) { return abandoned ? tool("new_tooth") : tool(art); };
     auto back = [&] { return d.find("Tray")->get<eng::Animator>()->getInteger("back"); };
     auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
-    auto inBin = [&](const std::string& item) { return d.find(item)->parent() == d.find("Dustbin"); };
-    auto countInBin = [&](std::initializer_list<const char*> items) {
-        int n = 0;
-        for (const char* i : items) n += inBin(i);
-        return n;
-    };
+    auto inBin = [&](const std::string& item) { return playthrough::inBin(d, item); };
     // Holds the tool's working part on `target` until `done`, at most `seconds`.
     auto holdOn = [&](const char* toolName, const std::string& target, const std::function<bool()>& done,
                       float seconds = 6) {
@@ -85,24 +82,15 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     // 1. The bones: each pick chimes and calls the bin in; each bone lies in the bin, a quarter
     //    of the bin's bar each. The fourth sends the bin away and makes the brush current.
     int chimes = d.soundsStarted("_Notification");
-    const char* const bones[] = {"bone1", "bone2", "bone3", "bone4"};
-    for (int round = 0; round < 8 && countInBin({"bone1", "bone2", "bone3", "bone4"}) < 4; ++round) {
-        const char* next = nullptr;
-        for (const char* b : bones)
-            if (!inBin(b)) {
-                next = b;
-                break;
-            }
-        app::binOne(d, "bonePicker", next);
-        int in = countInBin({"bone1", "bone2", "bone3", "bone4"});
+    const std::vector<const char*> bones = {"bone1", "bone2", "bone3", "bone4"};
+    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", bones, [&](int in) {
         EXPECT_TRUE(d.active("Dustbin"));
         if (in < 4) {
             EXPECT_EQ(binState(), "dustbin");
             EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
             EXPECT_EQ(indicator(), tool("bone_picker"));
         }
-    }
-    ASSERT_EQ(countInBin({"bone1", "bone2", "bone3", "bone4"}), 4);
+    }), 4);
     EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
     EXPECT_EQ(binState(), "backmove");
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
@@ -250,7 +238,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
         }
         d.release();
     }
-    EXPECT_EQ(countInBin({"badTooth1", "badTooth2", "badTooth3"}), 3);
+    EXPECT_EQ(playthrough::countInBin(d, {"badTooth1", "badTooth2", "badTooth3"}), 3);
     EXPECT_EQ(binState(), "backmove");
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
     EXPECT_FALSE(TeethPicker::isActive);

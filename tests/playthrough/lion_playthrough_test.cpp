@@ -27,12 +27,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
     auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
-    auto inBin = [&](const std::string& item) { return d.find(item)->parent() == d.find("Dustbin"); };
-    auto countInBin = [&](std::initializer_list<const char*> items) {
-        int n = 0;
-        for (const char* i : items) n += inBin(i);
-        return n;
-    };
+    auto inBin = [&](const std::string& item) { return playthrough::inBin(d, item); };
     eng::Vec3 trayHome = d.position("Tray");
     // The tray slides away and comes back with `slots` shown.
     auto trayMovesOn = [&](const char* firstTool, std::vector<int> slots) {
@@ -71,24 +66,14 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.hold(0.3f);
     d.release();
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f);
-    const char* const bones[] = {"bone3", "bone1", "bone2", "bone4"};
-    for (int round = 0; round < 8 && countInBin({"bone1", "bone2", "bone3", "bone4"}) < 4; ++round) {
-        const char* next = nullptr;
-        for (const char* b : bones)
-            if (!inBin(b)) {
-                next = b;
-                break;
-            }
-        app::lion::binOne(d, "bonePicker", next);
-        int in = countInBin({"bone1", "bone2", "bone3", "bone4"});
+    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", {"bone3", "bone1", "bone2", "bone4"}, [&](int in) {
         EXPECT_TRUE(d.active("Dustbin"));
         if (in < 4) {
             EXPECT_EQ(binState(), "dustbin");
             EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
             EXPECT_EQ(indicator(), tool("bone_picker"));
         }
-    }
-    ASSERT_EQ(countInBin({"bone1", "bone2", "bone3", "bone4"}), 4);
+    }), 4);
     EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
     EXPECT_EQ(binState(), "backmove");
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
@@ -108,22 +93,12 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     trayMovesOn("toothPicker", {2});
 
     // 3. The bad teeth: each pull shows its gap and calls the bin back; a third of the bar each.
-    const char* const bad[] = {"badTooth1", "badTooth2", "badTooth3"};
-    for (int round = 0; round < 6 && countInBin({"badTooth1", "badTooth2", "badTooth3"}) < 3; ++round) {
-        const char* next = nullptr;
-        for (const char* t : bad)
-            if (!inBin(t)) {
-                next = t;
-                break;
-            }
-        app::lion::binOne(d, "toothPicker", next);
-        int in = countInBin({"badTooth1", "badTooth2", "badTooth3"});
+    ASSERT_EQ(playthrough::binInOrder(d, "toothPicker", {"badTooth1", "badTooth2", "badTooth3"}, [&](int in) {
         if (in > 0 && in < 3) {
             EXPECT_EQ(binState(), "dustbin");
             EXPECT_FLOAT_EQ(d.fillAmount("dustbinBar"), 0.33f * static_cast<float>(in));
         }
-    }
-    ASSERT_EQ(countInBin({"badTooth1", "badTooth2", "badTooth3"}), 3);
+    }), 3);
     EXPECT_TRUE(d.active("teeth1") && d.active("teeth2") && d.active("teeth3"));
     EXPECT_EQ(binState(), "backmove");
     d.frames(1);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_steps.h"
 #include "app/driver.h"
 #include "flow/MainCamera_Script.h"
 #include "flow/WaitingHallScript.h"
@@ -212,6 +213,33 @@ private:
     eng::Engine engine_;
     app::Driver driver_;
 };
+
+// ---- the dustbin (named "Dustbin") the pickers carry bones and bad teeth into ----
+
+inline bool inBin(app::Driver& d, const std::string& item) {
+    eng::ObjectRef o = d.find(item);
+    return !o.empty() && o->parent() == d.find("Dustbin");
+}
+inline int countInBin(app::Driver& d, const std::vector<const char*>& items) {
+    int n = 0;
+    for (const char* i : items) n += inBin(d, i);
+    return n;
+}
+// Carries the items into the bin with `picker` by pointer input, the first not yet in it
+// first, and calls `afterEach` with the number in the bin after every carry; gives up after
+// two rounds. Returns the number in the bin at the end.
+inline int binInOrder(app::Driver& d, const char* picker, const std::vector<const char*>& items,
+                      const std::function<void(int)>& afterEach) {
+    for (size_t round = 0; round < 2 * items.size() && countInBin(d, items) < static_cast<int>(items.size()); ++round) {
+        for (const char* i : items)
+            if (!inBin(d, i)) {
+                app::binOne(d, picker, i);
+                break;
+            }
+        afterEach(countInBin(d, items));
+    }
+    return countInBin(d, items);
+}
 
 // The first seed (from 1 up) whose first pick is the patient 1..4; 0 when none up to 200.
 inline uint32_t seedForPick(int pick) {
