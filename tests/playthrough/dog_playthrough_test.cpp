@@ -212,10 +212,13 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(bad[i]);
         chimes = d.soundsStarted("_Notification");
+        const eng::Vec2 size = d.find(bad[i])->scale();  // as big on the pliers and in the bin
         d.press(at("toothPicker"));
         d.dragTo(d.aim("toothPicker", at(bad[i])), 0.5f);
         d.frames(2);
         EXPECT_EQ(d.find(bad[i])->parent(), pliers);
+        EXPECT_NEAR(d.find(bad[i])->scale().x, size.x, 1e-4f);
+        EXPECT_NEAR(d.find(bad[i])->scale().y, size.y, 1e-4f);
         EXPECT_TRUE(d.active(gaps[i]));
         EXPECT_TRUE(d.active("Dustbin"));
         EXPECT_EQ(binState(), "dustbin");
@@ -229,7 +232,8 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
         eng::Vec2 toolAt = at("toothPicker"), toothAt = at(bad[i]), bin = at("Dustbin");
         d.dragTo({bin.x - (toothAt.x - toolAt.x), bin.y - (toothAt.y - toolAt.y)}, 0.6f);
         ASSERT_TRUE(d.runUntil([&] { return inBin(bad[i]); }, 2 * 60));
-        if (i < 2) {
+        if (i < 2) {  // the bin at rest (the third lands while it still pops up, and sends it away)
+            EXPECT_NEAR(d.find(bad[i])->scale().x, size.x, 1e-4f);
             EXPECT_FLOAT_EQ(d.fillAmount("dustbinBar"), 0.33f * static_cast<float>(i + 1));
             EXPECT_EQ(binState(), "dustbin");
             EXPECT_EQ(indicator(), stale("tooth_picker"));
