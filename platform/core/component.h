@@ -7,8 +7,10 @@
 //   onPointerPressed / onPointerDragged / onPointerReleased   the primary pointer on this object's collider
 // Inactive objects get no hooks.
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/core/draw_key.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -38,6 +40,9 @@ public:
     virtual void onPointerPressed() {}
     virtual void onPointerDragged() {}
     virtual void onPointerReleased() {}
+
+    // Its place in draw order when it draws in the world (a sprite); nothing otherwise.
+    virtual std::optional<DrawKey> drawKey() const { return std::nullopt; }
 
     // The object this component sits on.
     ObjectRef object() const { return object_; }

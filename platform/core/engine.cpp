@@ -10,6 +10,8 @@
 //   the next frame, so an operation that reschedules itself cannot stall a frame.
 // - Physics time beyond the five steps of a frame is dropped rather than owed to later frames.
 // - A routine started on an inactive object is ignored (it would stop at once anyway).
+// - Render and UI join the frame as parts (Service): core knows the frame's order, not what
+//   the parts draw or animate.
 // - When an engine service takes the pointer, the game sees no press; a release still reaches
 //   the object that held the pointer, so nothing stays grabbed behind an ad.
 // - keepAcrossLoads on an object that is not a root writes a diagnostic and keeps nothing.
@@ -19,7 +21,6 @@
 
 #include "platform/core/engine_impl.h"
 #include "platform/core/registry.h"
-#include "platform/render/render.h"
 
 namespace eng {
 
@@ -28,6 +29,10 @@ Engine* g_current = nullptr;
 // Generations are unique across engines, so a handle kept from an engine that is gone (a
 // class-wide field, say) never names an object of the next one.
 uint32_t g_nextGeneration = 1;
+std::vector<std::unique_ptr<Service> (*)()>& framePartMakers() {
+    static std::vector<std::unique_ptr<Service> (*)()> makers;
+    return makers;
+}
 uint32_t newGeneration() {
     uint32_t g = g_nextGeneration++;
     if (g_nextGeneration == 0) g_nextGeneration = 1;
@@ -74,6 +79,7 @@ Engine::Engine(Options options) : impl_(std::make_unique<Impl>(*this)), opts_(op
     impl_->physics = makePhysics();
     if (!impl_->physics) impl_->physics = std::make_unique<NoPhysics>();
     impl_->audio = makeSilentAudio();
+    for (auto make : framePartMakers()) addService(make());
 }
 
 Engine::~Engine() {
@@ -367,7 +373,13 @@ void Engine::frame(double realSeconds) {
             diagnostic(std::string("engine service tick: ") + e.what());
         }
     }
-    impl_->advanceAnimation();
+    for (size_t i = 0; i < services_.size(); ++i) {
+        try {
+            services_[i]->advance(dt_);
+        } catch (const std::exception& e) {
+            diagnostic(std::string("engine service advance: ") + e.what());
+        }
+    }
     impl_->removeDestroyed();
 }
 
@@ -412,21 +424,6 @@ void Engine::Impl::runStartAndUpdate() {
     });
 }
 
-void Engine::Impl::advanceAnimation() {
-    const float dt = engine.dt_;
-    for (ObjectRef r : engine.allObjects()) {
-        for (size_t i = 0;; ++i) {
-            Object* o = engine.resolve(r);
-            if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
-            Component* c = o->componentAt(static_cast<uint32_t>(i));
-            if (auto* a = dynamic_cast<Animator*>(c))
-                engine.guarded(*c, "advance", [a, dt] { a->advance(dt); });
-            else if (auto* p = dynamic_cast<ParticleSystem*>(c))
-                engine.guarded(*c, "advance", [p, dt] { p->advance(dt); });
-        }
-    }
-}
-
 // ---------------------------------------------------------------- pointer
 
 namespace {
@@ -441,11 +438,6 @@ void deliver(Engine& e, ObjectRef target, PointerHook hook, const char* name) {
     }
 }
 
-bool inside(const UIRect& r, Vec2 p, int w, int h) {
-    float x, y, rw, rh;
-    r.screenRect(w, h, x, y, rw, rh);
-    return p.x >= x && p.x <= x + rw && p.y >= y && p.y <= y + rh;
-}
 }  // namespace
 
 void Engine::Impl::routePointer() {
@@ -458,64 +450,35 @@ void Engine::Impl::routePointer() {
     engine.pressedThisFrame_ = false;
     if (phase < 0) return;
 
-    bool consumed = false;
-    for (size_t i = 0; i < engine.services_.size() && !consumed; ++i) {
+    // The parts see it from the top down: an ad covering the screen first, then UI buttons.
+    Service::Take take = Service::Take::None;
+    for (size_t i = engine.services_.size(); i-- > 0;) {
         try {
-            consumed = engine.services_[i]->pointer(phase, p.screen);
+            take = engine.services_[i]->route(phase, p.screen, take);
         } catch (const std::exception& e) {
             eng::diagnostic(std::string("engine service pointer: ") + e.what());
         }
     }
-    // A press a service took (an ad covering the screen) is not a press for the game.
-    engine.pressedThisFrame_ = phase == 0 && !consumed;
-    const int w = engine.screenWidth(), h = engine.screenHeight();
+    // A press a part took (an ad over the screen, a UI button) is not a press for the game's
+    // tap tests.
+    engine.pressedThisFrame_ = phase == 0 && take == Service::Take::None;
 
     if (phase == 0) {
         pressed = {};
-        buttonHeld = false;
-        if (consumed) return;
-        // UI first: the top-most button under the pointer takes the press alone.
-        int bestOrder = 0;
-        bool found = false;
-        for (ObjectRef r : engine.allObjects()) {
-            Object* o = engine.resolve(r);
-            if (!o->activeInHierarchy()) continue;
-            Ref<Button> b = o->get<Button>();
-            Ref<UIRect> rect = o->get<UIRect>();
-            if (!b || !rect || !inside(*rect.get(), p.screen, w, h)) continue;
-            if (!found || rect.get()->order >= bestOrder) {
-                found = true;
-                bestOrder = rect.get()->order;
-                buttonObject = r;
-                buttonSlot = b.slot();
-            }
-        }
-        if (found) {
-            buttonHeld = true;
-            engine.pressedThisFrame_ = false;  // the button's alone: the game's tap tests miss it
-            return;
-        }
-        Camera* cam = Camera::main().get();
-        if (!cam) return;
-        Vec3 world = cam->screenToWorld(Vec3{p.screen.x, p.screen.y, 0});
-        Ref<Collider> hit = physics->pointQuery(world.xy());
+        if (take != Service::Take::None) return;
+        bool seen = false;
+        Vec2 world;
+        for (size_t i = engine.services_.size(); i-- > 0 && !seen;) seen = engine.services_[i]->toWorld(p.screen, world);
+        if (!seen) return;
+        Ref<Collider> hit = physics->pointQuery(world);
         Object* target = engine.resolve(hit.object());
         if (!target || !target->activeInHierarchy()) return;
         pressed = hit.object();
         deliver(engine, pressed, &Component::onPointerPressed, "onPointerPressed");
     } else if (phase == 1) {
-        if (consumed || !pressed) return;
+        if (take == Service::Take::Covered || !pressed) return;
         deliver(engine, pressed, &Component::onPointerDragged, "onPointerDragged");
     } else {
-        if (buttonHeld) {
-            buttonHeld = false;
-            Ref<Button> b(buttonObject, buttonSlot);
-            Object* o = engine.resolve(buttonObject);
-            if (!consumed && b && o->activeInHierarchy()) {
-                Ref<UIRect> rect = o->get<UIRect>();
-                if (rect && inside(*rect.get(), p.screen, w, h)) engine.guarded(*b.get(), "click", [&b] { b.get()->click(); });
-            }
-        }
         // The object that took the press lets go, wherever the pointer is now.
         ObjectRef target = pressed;
         pressed = {};
@@ -545,7 +508,17 @@ std::vector<std::string>& Engine::diagnosticLines() { return impl_->diagnostics;
 Physics& Engine::physics() { return *impl_->physics; }
 
 void Engine::addService(std::unique_ptr<Service> s) {
-    if (s) services_.push_back(std::move(s));
+    if (!s) return;
+    s->engine_ = this;
+    const int order = s->order();
+    auto at = std::find_if(services_.begin(), services_.end(), [order](auto& p) { return p->order() > order; });
+    services_.insert(at, std::move(s));
+}
+
+void enrolFramePart(std::unique_ptr<Service> (*make)()) { framePartMakers().push_back(make); }
+
+void Engine::draw(Canvas& canvas) {
+    for (auto& s : services_) s->draw(canvas);
 }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {

@@ -10,9 +10,9 @@
 //   3. pointer routing
 //   4. first-frame hooks due, then every-frame hooks
 //   5. scheduled operations and delayed routines that have come due
-//   6. engine services (ad SDK) tick and deliver events; animators and particles advance;
-//      destroyed objects are removed
-//   (7. drawing is done by the front end after frame())
+//   6. frame parts tick (the ad SDK delivers its events), then advance (animators and
+//      particles); destroyed objects are removed
+//   (7. drawing is done by the front end after frame(): draw() calls every part in order)
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@
 namespace eng {
 
 class Canvas;
+class Engine;
 struct SceneDesc;
 struct ObjectDesc;
 class AudioBackend;
@@ -46,16 +47,53 @@ int randomRange(int minInclusive, int maxExclusive);  // uniform integer
 void trace(const std::string& line);        // a trace line on standard output
 void diagnostic(const std::string& line);   // an engine diagnostic on standard error
 
-// A part of the engine ticked every frame after the scheduler (the ad SDK is one). It may
-// draw over everything and may take the pointer while it covers the screen.
+// A part of the engine that joins the frame at fixed points: the renderer (animators,
+// particles, UI buttons, the draw pass) and the ad SDK are parts. Parts are kept in ascending
+// order(); at each point of the frame every part is called in that order, except the pointer,
+// which visits them from the top down (the part drawn last is asked first).
 class Service {
 public:
+    // What the parts above have done with a pointer event. Covered: an overlay hides the game,
+    // so the game sees no press; Taken: a part used it (a UI button), the world does not see it.
+    enum class Take { None, Taken, Covered };
+
     virtual ~Service() = default;
-    virtual void tick(double unscaledNow) = 0;
-    // Called before pointer routing; true means the press/drag/release is consumed.
+    // Place among the parts; parts of equal order keep the order they were added in.
+    virtual int order() const { return 0; }
+    // Frame step 6, first: every part ticks (the ad SDK delivers its events here) ...
+    virtual void tick(double /*unscaledNow*/) {}
+    // ... then every part advances by the frame time (animators, particles).
+    virtual void advance(float /*dt*/) {}
+    // Frame step 3, before the world: true means the press/drag/release is covered.
     virtual bool pointer(int /*phase: 0 press, 1 drag, 2 release*/, Vec2 /*screen*/) { return false; }
+    // The full pointer hook; `above` is what the parts above did. By default a part that
+    // covers the screen (pointer() true) covers it for everything below.
+    virtual Take route(int phase, Vec2 screen, Take above) {
+        if (above == Take::Covered) return above;
+        return pointer(phase, screen) ? Take::Covered : above;
+    }
+    // Where a screen point is in the world, for pointer routing; false when the part has no view.
+    virtual bool toWorld(Vec2 /*screen*/, Vec2& /*world*/) const { return false; }
+    // A scene load is about to make its objects (frame step 1): drop what was held.
+    virtual void sceneLoading() {}
+    // Frame step 7, in order.
     virtual void draw(Canvas&) {}
+
+    // The engine the part was added to.
+    Engine& engine() const { return *engine_; }
+
+private:
+    friend class Engine;
+    Engine* engine_ = nullptr;
 };
+
+// Parts every engine starts with (the renderer), enrolled by static initialisers in platform/.
+void enrolFramePart(std::unique_ptr<Service> (*make)());
+#define ENG_FRAME_PART(Type)                                                              \
+    static const bool eng_frame_part_##Type = (::eng::enrolFramePart(+[]() -> std::unique_ptr<::eng::Service> { \
+                                                    return std::make_unique<Type>();      \
+                                                }),                                       \
+                                               true)
 
 struct PointerState {
     bool down = false;   // primary pointer held

@@ -71,9 +71,6 @@ struct Engine::Impl {
     // Pointer routing.
     bool wasDown = false;
     ObjectRef pressed;        // world object holding the pointer
-    ObjectRef buttonObject;   // button holding the pointer
-    uint32_t buttonSlot = 0;
-    bool buttonHeld = false;
 
     std::vector<std::string> diagnostics;
 
@@ -90,7 +87,6 @@ struct Engine::Impl {
     void routePointer();
     void runStartAndUpdate();
     void runScheduled();
-    void advanceAnimation();
 
     // ---- instantiate.cpp ----
     // Creates the objects of `desc` (and its children) without hooks; records them in `made`.

@@ -196,7 +196,7 @@ void Engine::Impl::performLoad() {
     // Contact state stays: a pair with a removed object ends at the next step, and the end
     // reaches the side that is still there (a kept object).
     pressed = {};
-    buttonHeld = false;
+    for (auto& part : engine.services()) part->sceneLoading();
 
     instantiate(scene, index);
     ++engine.loadsDone_;

@@ -168,3 +168,14 @@ Component* Object::addComponent(std::unique_ptr<Component> c, const std::string*
 }
 
 }  // namespace eng
+
+namespace eng {
+
+DrawKey drawKeyOf(ObjectRef object) {
+    for (Object* o = object.get(); o; o = o->parent().get())
+        for (auto& c : o->components())
+            if (auto k = c->drawKey()) return *k;
+    return {};
+}
+
+}  // namespace eng

@@ -24,7 +24,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/render/render.h"
 
 namespace eng {
 

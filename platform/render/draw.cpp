@@ -1,5 +1,5 @@
-// The draw pass: camera background, world sprites and particles, UI images, then the engine's
-// services (ad overlays).
+// The draw pass of the renderer's frame part: camera background, world sprites and particles,
+// UI images. Parts after the renderer (ad overlays) draw over it.
 //
 // World items are gathered in hierarchy order (roots in engine order, children depth first)
 // and stably sorted by sorting layer, then order, so ties keep hierarchy order. Positions map to
@@ -98,8 +98,10 @@ void drawImage(Canvas& canvas, const UIRect& rect, const Image& img) {
 
 }  // namespace
 
-void Engine::draw(Canvas& canvas) {
-    std::vector<Object*> objects = hierarchyOrder(*this);
+namespace render_detail {
+
+void drawScene(const Engine& engine, Canvas& canvas) {
+    std::vector<Object*> objects = hierarchyOrder(engine);
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -134,8 +136,8 @@ void Engine::draw(Canvas& canvas) {
     }
     std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) { return a.order < b.order; });
     for (auto& it : ui) drawImage(canvas, *it.rect, *it.image);
-
-    for (auto& s : services()) s->draw(canvas);
 }
+
+}  // namespace render_detail
 
 }  // namespace eng

@@ -47,6 +47,7 @@ public:
 
     Color getColor() const { return color; }
     void setColor(Color c) { color = c; }
+    std::optional<DrawKey> drawKey() const override { return DrawKey{sortingLayer, order}; }
 };
 
 // Plays named states of keyframed clips. A controller asset (JSON) defines the states, the
@@ -179,13 +180,6 @@ public:
 private:
     std::vector<std::function<void()>> handlers_;
 };
-
-// Where an object stands in draw order (sorting layer, then order); used by pointer routing.
-struct DrawKey {
-    int layer = -1000000, order = 0;
-    friend bool operator<(DrawKey a, DrawKey b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; }
-};
-DrawKey drawKeyOf(ObjectRef object);  // its own sprite, else the nearest ancestor's
 
 // What the front ends draw on. Rectangles in screen pixels, origin bottom-left.
 class Canvas {

@@ -5,13 +5,6 @@
 
 namespace eng {
 
-DrawKey drawKeyOf(ObjectRef object) {
-    for (Object* o = object.get(); o; o = o->parent().get()) {
-        if (auto sr = o->get<SpriteRenderer>(); SpriteRenderer* s = sr.get()) return {s->sortingLayer, s->order};
-    }
-    return {};
-}
-
 ENG_REGISTER_AS(SpriteRenderer, "SpriteRenderer") {
     t.field("sprite", &SpriteRenderer::sprite);
     t.field("color", &SpriteRenderer::color);

@@ -35,3 +35,12 @@ struct View {
 };
 
 }  // namespace eng::render_detail
+
+namespace eng {
+class Engine;
+class Canvas;
+namespace render_detail {
+// The world and UI draw pass (draw.cpp), called by the renderer's frame part.
+void drawScene(const Engine& engine, Canvas& canvas);
+}  // namespace render_detail
+}  // namespace eng
