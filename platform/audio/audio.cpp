@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_check.h"
 
 namespace eng {
 
@@ -46,6 +47,17 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 }  // namespace
 
 namespace audio_detail {
+
+namespace {
+// The scene check reads sounds as the game plays them.
+const bool lentToCheck = [] {
+    checkReaders().sound = [](const std::string& file) -> std::string {
+        const bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
+        return wav && !(wavLength(file) > 0) ? "not a WAV file with sound in it" : "";
+    };
+    return true;
+}();
+}  // namespace
 
 // Walks the RIFF chunks for "fmt " and "data"; the length is the data size over the byte rate.
 // Read through SDL's file streams, as every asset is.

@@ -62,5 +62,7 @@ LoadResult loadSceneFile(const std::string& path);
 LoadResult parseScene(const std::string& jsonText, const std::string& fileName);
 // The scene files of a folder by build index: "<index>-<name>.json".
 std::map<int, std::string> sceneFiles(const std::string& dir);
+// "3-panda.json" -> 3 and "panda"; false for any name that is not a scene file's.
+bool splitSceneName(const std::string& fileName, int& index, std::string& name);
 
 }  // namespace eng

@@ -1,28 +1,24 @@
 // The scene check: the loader's faults for every scene file, plus the animator controllers
-// the scenes name (any Asset field), read as JSON and checked for the shape the animator
-// needs: a "states" object and a "default" that names one of them; transitions, when
-// present, lead to a state that exists. Every art file the scenes and controllers name is
-// rasterised once, as the canvas does it, and every WAV file's header is read.
+// the scenes name (any Asset field), read by the animator's own parser. Every art file the
+// scenes and controllers name is read as the canvas reads it, and every sound as the audio
+// part does. The readers are lent by those parts (CheckReaders); one that is missing (a build
+// without that part) skips its files.
 #include "platform/core/scene_check.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <ostream>
-#include <set>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include "platform/audio/audio_internal.h"
 #include "platform/core/assets.h"
 #include "platform/core/scene.h"
 
 namespace eng {
 
-namespace {
+CheckReaders& checkReaders() {
+    static CheckReaders r;
+    return r;
+}
 
-using json = nlohmann::ordered_json;
+namespace {
 
 // Where each asset is first used, by kind: controllers (any Asset field), art, sounds.
 struct Uses {
@@ -46,75 +42,10 @@ void collectAssets(const ObjectDesc& o, const std::string& file, const std::stri
     for (size_t i = 0; i < o.children.size(); ++i) collectAssets(o.children[i], file, path, i, uses);
 }
 
-// What is wrong with an art file: it must rasterise as the canvas does it. Empty when fine.
-std::string artFault(const std::string& file) {
-    auto read = assets::readFile(file);
-    if (!read) return "cannot read the file";
-    const std::string& bytes = *read;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
-    if (!s) return std::string("cannot be read as SVG (") + IMG_GetError() + ")";
-    SDL_FreeSurface(s);
-    return {};
-}
-
-// The art a controller's sprite keys name, with where they are named.
-void controllerArt(const std::string& asset, const std::string& file, std::map<std::string, std::string>& art) {
-    json root = json::parse(assets::readFile(file).value_or(std::string()), nullptr, false);
-    if (!root.is_object() || !root.contains("states") || !root["states"].is_object()) return;
-    for (auto& [name, st] : root["states"].items()) {
-        if (!st.is_object() || !st.contains("sprite") || !st["sprite"].is_array()) continue;
-        for (const json& key : st["sprite"])
-            if (key.is_array() && key.size() == 2 && key[1].is_string() && !key[1].get<std::string>().empty())
-                art.emplace(key[1].get<std::string>(), asset + ": states." + name + ".sprite");
-    }
-}
-
-// Faults of one controller file, each without the leading path.
-std::vector<std::string> checkController(const std::string& file) {
-    auto text = assets::readFile(file);
-    if (!text) return {"cannot open the file"};
-    json root;
-    try {
-        root = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        return {std::string("invalid JSON: ") + e.what()};
-    }
-    std::vector<std::string> faults;
-    if (!root.is_object()) return {"expected a JSON object"};
-    auto states = root.find("states");
-    if (states == root.end() || !states->is_object() || states->empty()) {
-        faults.push_back("states: expected an object of named states");
-        return faults;
-    }
-    for (auto& [name, st] : states->items())
-        if (!st.is_object()) faults.push_back("states." + name + ": expected an object");
-    auto def = root.find("default");
-    if (def == root.end() || !def->is_string()) faults.push_back("default: expected the name of a state");
-    else if (!states->contains(def->get<std::string>()))
-        faults.push_back("default: \"" + def->get<std::string>() + "\" is not one of its states");
-    if (auto p = root.find("parameters"); p != root.end() && !p->is_object())
-        faults.push_back("parameters: expected an object of integer defaults");
-    if (auto t = root.find("transitions"); t != root.end()) {
-        if (!t->is_array()) {
-            faults.push_back("transitions: expected a list");
-        } else {
-            for (size_t i = 0; i < t->size(); ++i) {
-                const json& tr = (*t)[i];
-                auto to = tr.is_object() ? tr.find("to") : tr.end();
-                if (!tr.is_object() || to == tr.end() || !to->is_string())
-                    faults.push_back("transitions[" + std::to_string(i) + "]: expected an object with \"to\"");
-                else if (!states->contains(to->get<std::string>()))
-                    faults.push_back("transitions[" + std::to_string(i) + "].to: \"" + to->get<std::string>() +
-                                     "\" is not one of its states");
-            }
-        }
-    }
-    return faults;
-}
-
 }  // namespace
 
 int checkScenes(const std::string& sceneDir, std::ostream& out) {
+    const CheckReaders& readers = checkReaders();
     int faults = 0;
     auto report = [&](const std::string& line) {
         out << line << '\n';
@@ -124,10 +55,9 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
     // Two files for one build index would make the choice of scene silent.
     std::map<int, std::vector<std::string>> byIndex;
     for (const std::string& name : assets::listFolder(sceneDir)) {
-        size_t dash = name.find('-');
-        if (dash == std::string::npos || dash == 0 || name.size() < 5 || name.substr(name.size() - 5) != ".json") continue;
-        if (name.find_first_not_of("0123456789") != dash) continue;
-        byIndex[std::stoi(name.substr(0, dash))].push_back(name);
+        std::string sceneName;
+        int index;
+        if (splitSceneName(name, index, sceneName)) byIndex[index].push_back(name);
     }
     for (auto& [index, names] : byIndex)
         if (names.size() > 1) {
@@ -156,20 +86,28 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
             report(use + ": missing asset \"" + asset + "\"");
             continue;
         }
-        auto faults = checkController(*full);
+        std::optional<std::string> text = assets::readFile(*full);
+        if (!text) {
+            report(asset + ": cannot open the file (used by " + use + ")");
+            continue;
+        }
+        if (!readers.controller) continue;
+        std::vector<std::pair<std::string, std::string>> art;
+        auto faults = readers.controller(*text, art);
         for (const std::string& f : faults) report(asset + ": " + f + " (used by " + use + ")");
-        if (faults.empty()) controllerArt(asset, *full, uses.art);
+        if (faults.empty())
+            for (auto& [path, where] : art) uses.art.emplace(path, asset + ": " + where);
     }
     // Art must rasterise and sounds must be readable, or the game shows or plays nothing.
     for (auto& [asset, use] : uses.art) {
         auto full = assets::resolve(asset);
-        std::string why = full ? artFault(*full) : "missing art";
+        std::optional<std::string> bytes = full ? assets::readFile(*full) : std::nullopt;
+        std::string why = !full ? "missing art" : !bytes ? "cannot read the file" : readers.art ? readers.art(*bytes) : "";
         if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
     }
     for (auto& [asset, use] : uses.sounds) {
         auto full = assets::resolve(asset);
-        const bool wav = asset.size() > 4 && asset.compare(asset.size() - 4, 4, ".wav") == 0;
-        std::string why = !full ? "missing sound" : wav && !(audio_detail::wavLength(*full) > 0) ? "not a WAV file with sound in it" : "";
+        std::string why = !full ? "missing sound" : readers.sound ? readers.sound(*full) : "";
         if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
     }
 

@@ -4,11 +4,27 @@
 // sound file they (and the controllers) name is read as the game would read it.
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
 // Prints one line per fault and a summary line on `out`; returns the number of faults.
 // Asset paths are resolved through eng::assets, so its search path must be set first.
 int checkScenes(const std::string& sceneDir, std::ostream& out);
+
+// The check reads each format with the code of the part of the engine that owns it; those parts
+// lend their readers here at start-up (static initialisers), so the check never keeps a copy.
+struct CheckReaders {
+    // Faults of an animator controller (its file's text), each without the leading path; and the
+    // art its keys name, with where ("states.walk.sprite").
+    std::vector<std::string> (*controller)(const std::string& text,
+                                            std::vector<std::pair<std::string, std::string>>& art) = nullptr;
+    // Why the bytes of an art file cannot be drawn; empty when they can.
+    std::string (*art)(const std::string& bytes) = nullptr;
+    // Why a sound file cannot be played; empty when it can.
+    std::string (*sound)(const std::string& file) = nullptr;
+};
+CheckReaders& checkReaders();
 
 }  // namespace eng

@@ -521,7 +521,10 @@ private:
     }
 };
 
-// "3-panda.json" -> 3 and "panda"; false for names that do not follow the pattern.
+}  // namespace
+
+// "3-panda.json" -> 3 and "panda"; false for names that do not follow the pattern (an index of
+// more than six digits included).
 bool splitSceneName(const std::string& fileName, int& index, std::string& name) {
     const std::string ext = ".json";
     if (fileName.size() <= ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) return false;
@@ -533,8 +536,6 @@ bool splitSceneName(const std::string& fileName, int& index, std::string& name) 
     name = fileName.substr(dash + 1, fileName.size() - ext.size() - dash - 1);
     return true;
 }
-
-}  // namespace
 
 LoadResult parseScene(const std::string& jsonText, const std::string& fileName) {
     try {

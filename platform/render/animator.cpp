@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_check.h"
 #include "platform/render/render.h"
 
 namespace eng {
@@ -90,9 +91,17 @@ std::vector<Ctl::Key> readKeys(const json& j, int values, const std::string& whe
     return keys;
 }
 
-std::shared_ptr<const Ctl> parseController(const std::string& text, const std::string& file, MakeCtl make) {
-    json j = json::parse(text);  // throws on bad JSON
-    if (!j.is_object()) throw std::runtime_error("the controller must be a JSON object");
+// Faults in the shape of the file throw (one is enough to stop); names of states that do not
+// exist are collected in `faults`, so one reading lists them all. Null when anything is wrong.
+std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const std::string& file, MakeCtl make,
+                                                  std::vector<std::string>& faults) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw std::runtime_error(std::string("invalid JSON: ") + e.what());
+    }
+    if (!j.is_object()) throw std::runtime_error("expected a JSON object");
     std::shared_ptr<Ctl> ctl = make();
     ctl->file = file;
     if (j.contains("parameters")) {
@@ -144,7 +153,7 @@ std::shared_ptr<const Ctl> parseController(const std::string& text, const std::s
         if (!j["default"].is_string()) throw std::runtime_error("default: expected a state name");
         ctl->defaultState = j["default"].get<std::string>();
         if (!ctl->states.count(ctl->defaultState))
-            throw std::runtime_error("default: no state named \"" + ctl->defaultState + "\"");
+            faults.push_back("default: \"" + ctl->defaultState + "\" is not one of its states");
     } else {
         ctl->defaultState = ctl->states.begin()->first;
     }
@@ -157,7 +166,7 @@ std::shared_ptr<const Ctl> parseController(const std::string& text, const std::s
                 throw std::runtime_error(where + ": expected {\"to\": state, \"when\": {...}}");
             Ctl::Transition tr;
             tr.to = t["to"].get<std::string>();
-            if (!ctl->states.count(tr.to)) throw std::runtime_error(where + ".to: no state named \"" + tr.to + "\"");
+            if (!ctl->states.count(tr.to)) faults.push_back(where + ".to: \"" + tr.to + "\" is not one of its states");
             if (t.contains("when")) {
                 if (!t["when"].is_object()) throw std::runtime_error(where + ".when: expected an object");
                 for (auto& [p, v] : t["when"].items()) {
@@ -175,13 +184,41 @@ std::shared_ptr<const Ctl> parseController(const std::string& text, const std::s
                     }
                 } else throw std::runtime_error(where + ".from: expected a state name or a list of them");
                 for (auto& n : tr.from)
-                    if (!ctl->states.count(n)) throw std::runtime_error(where + ".from: no state named \"" + n + "\"");
+                    if (!ctl->states.count(n)) faults.push_back(where + ".from: \"" + n + "\" is not one of its states");
             }
             ctl->transitions.push_back(std::move(tr));
         }
     }
+    if (!faults.empty()) return nullptr;
     return ctl;
 }
+
+// Every fault of a controller file's text; the controller when there are none.
+std::shared_ptr<const Ctl> parseController(const std::string& text, const std::string& file, MakeCtl make,
+                                           std::vector<std::string>& faults) {
+    try {
+        return parseControllerOrThrow(text, file, make, faults);
+    } catch (const std::exception& ex) {
+        faults.push_back(ex.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Ctl> makePlain() { return std::make_shared<Ctl>(); }
+
+// The scene check reads controllers with this parser, and learns the art their keys name.
+const bool lentToCheck = [] {
+    checkReaders().controller = [](const std::string& text, std::vector<std::pair<std::string, std::string>>& art) {
+        std::vector<std::string> faults;
+        auto ctl = parseController(text, "", makePlain, faults);
+        if (ctl)
+            for (auto& [name, st] : ctl->states)
+                for (auto& key : st.sprite)
+                    if (!key.sprite.empty()) art.emplace_back(key.sprite.path, "states." + name + ".sprite");
+        return faults;
+    };
+    return true;
+}();
 
 // Loads (or finds in the cache) a controller. Returns null with the error text when it fails;
 // `fresh` tells whether this call found the failure (so it is reported once).
@@ -201,15 +238,13 @@ std::shared_ptr<const Ctl> loadController(const std::string& assetPath, std::str
     if (!full) {
         entry.error = "controller file not found";
     } else {
-        auto text = assets::readFile(*full);
+        std::optional<std::string> text = assets::readFile(*full);
         if (!text) {
             entry.error = "cannot read the controller file";
         } else {
-            try {
-                entry.ctl = parseController(*text, assetPath, make);
-            } catch (const std::exception& ex) {
-                entry.error = ex.what();
-            }
+            std::vector<std::string> faults;
+            entry.ctl = parseController(*text, assetPath, make, faults);
+            for (const std::string& f : faults) entry.error += (entry.error.empty() ? "" : "; ") + f;
         }
     }
     fresh = true;

@@ -8,6 +8,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_check.h"
 
 namespace eng {
 
@@ -65,6 +66,25 @@ int SdlCanvas::quantise(float d) {
     return int(std::ceil(std::exp2(steps / 4.f)));
 }
 
+namespace {
+// Why SVG bytes cannot be drawn: a trial rasterisation at a small size tells a broken file at
+// once. Empty when they can. The scene check reads art with it too.
+std::string svgFault(const std::string& bytes) {
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
+    if (!s) return IMG_GetError();
+    SDL_FreeSurface(s);
+    return {};
+}
+
+const bool lentToCheck = [] {
+    checkReaders().art = [](const std::string& bytes) {
+        std::string why = svgFault(bytes);
+        return why.empty() ? why : "cannot be read as SVG (" + why + ")";
+    };
+    return true;
+}();
+}  // namespace
+
 const SdlCanvas::SvgFile* SdlCanvas::file(const std::string& path) {
     auto it = files_.find(path);
     if (it != files_.end()) return it->second.get();
@@ -75,20 +95,16 @@ const SdlCanvas::SvgFile* SdlCanvas::file(const std::string& path) {
         diagnostic(path + ": sprite not found; it is not drawn");
         return f.get();
     }
-    auto read = assets::readFile(*full);
-    if (!read) {
+    std::optional<std::string> bytes = assets::readFile(*full);
+    if (!bytes) {
         diagnostic(*full + ": cannot read the sprite; it is not drawn");
         return f.get();
     }
-    std::string bytes = std::move(*read);
-    // A trial rasterisation at a small size tells a broken file at once.
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
-    if (!s) {
-        diagnostic(*full + ": cannot rasterise the SVG (" + IMG_GetError() + "); it is not drawn");
+    if (std::string why = svgFault(*bytes); !why.empty()) {
+        diagnostic(*full + ": cannot rasterise the SVG (" + why + "); it is not drawn");
         return f.get();
     }
-    SDL_FreeSurface(s);
-    f->bytes = std::move(bytes);
+    f->bytes = std::move(*bytes);
     return f.get();
 }
 

@@ -318,6 +318,19 @@ TEST_F(LoaderTest, CheckScenesReportsSceneAndControllerFaults) {
     EXPECT_EQ(checkScenes((root_ / "empty").string(), none), 1) << none.str();
 }
 
+// Files whose names only look like scene files are skipped by the check as by the loader,
+// however long their number; the real scene beside them is still checked.
+TEST_F(LoaderTest, CheckScenesSkipsNamesThatAreNotSceneFiles) {
+    fs::path dir = root_ / "odd";
+    write(dir / "0-hall.json", R"({"objects": [{"id": "a"}]})");
+    for (const char* name : {"99999999999-x.json", "1234567-x.json", "-x.json", "x-1.json", "3-x.txt", "3x.json"})
+        write(dir / name, "{ not even JSON");
+    std::ostringstream out;
+    EXPECT_EQ(checkScenes(dir.string(), out), 0) << out.str();
+    EXPECT_EQ(out.str(), "checked 1 scene file and 0 controllers: no faults\n");
+    EXPECT_EQ(sceneFiles(dir.string()).size(), 1u);
+}
+
 // Particle counts that would stall the game are refused; sensible ones pass.
 TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
     struct Case {
