@@ -73,3 +73,10 @@ function(smile_wall_probes)
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target wall_probe_Control)
   set_tests_properties(GameCode.PlatformHeadersAloneBuild PROPERTIES RESOURCE_LOCK engine-wall-probes)
 endfunction()
+
+# Includes that would look up a layer (core at render or SDL, physics at render, treatment at
+# the tools).
+function(smile_layer_test)
+  add_test(NAME Layers.OnlyLookDown
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+endfunction()

@@ -1,4 +1,4 @@
-#include "treatment/toolImageDog.h"
+#include "tools/indicators/toolImageDog.h"
 
 #include "tools/cleaning/CavityRemover.h"
 #include "tools/cleaning/LaiserScriptDog.h"

@@ -1,4 +1,4 @@
-#include "treatment/toolImagesLion.h"
+#include "tools/indicators/toolImagesLion.h"
 
 #include "tools/cleaning/tuthBrushScript.h"
 #include "tools/extraction/PickUpBonesScript.h"

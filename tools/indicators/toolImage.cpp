@@ -1,4 +1,4 @@
-#include "treatment/toolImage.h"
+#include "tools/indicators/toolImage.h"
 
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/cavityRemove.h"
