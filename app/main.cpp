@@ -2,7 +2,8 @@
 //
 //   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
 //                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
-//                [--check-scenes] [--data-dir DIR] [--help]
+//                [--check-scenes] [--data-dir DIR] [--component-reference] [--update-docs FILE]
+//                [--check-docs FILE] [--help]
 //
 // The data (scenes, art, sounds) are found beside the executable: an install's
 // share/smile-safari, or the build folder's assets; --data-dir or SMILE_SAFARI_DATA point
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +23,8 @@
 #include "app/driver.h"
 #include "platform/ads/ads.h"
 #include "platform/app_entry.h"
+#include "platform/core/assets.h"
+#include "platform/core/reference.h"
 #include "platform/core/scene_check.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
@@ -39,6 +43,8 @@ struct Options {
     bool checkScenes = false;
     std::string dataDir;
     int width = 1280, height = 720;  // the window's starting size; the screen's when headless
+    bool printReference = false;
+    std::string updateDocs, checkDocs;  // a document holding the component reference
 };
 
 const char* const kUsage =
@@ -54,6 +60,9 @@ const char* const kUsage =
     "  --check-scenes         check every scene file and asset, then exit\n"
     "  --data-dir DIR         the folder of scenes/, art/, anim/ and sounds/ (default: found\n"
     "                         beside the program; also SMILE_SAFARI_DATA)\n"
+    "  --component-reference  print the reference of every registered component (markdown)\n"
+    "  --update-docs FILE     rewrite the component reference between the markers of FILE\n"
+    "  --check-docs FILE      exit non-zero when FILE's component reference is out of date\n"
     "  --help                 this text\n";
 
 // Parses the command line; returns an exit code >= 0 when the program should stop at once.
@@ -77,6 +86,12 @@ int parse(int argc, char** argv, Options& o) {
                 o.autoplay = true;
             } else if (a == "--check-scenes") {
                 o.checkScenes = true;
+            } else if (a == "--component-reference") {
+                o.printReference = true;
+            } else if (a == "--update-docs" || a == "--check-docs") {
+                const char* v = value("a markdown file");
+                if (!v) return 2;
+                (a == "--update-docs" ? o.updateDocs : o.checkDocs) = v;
             } else if (a == "--seed") {
                 const char* v = value("a number");
                 if (!v) return 2;
@@ -131,11 +146,40 @@ int parse(int argc, char** argv, Options& o) {
     return -1;
 }
 
+// --component-reference, --update-docs and --check-docs; an exit code, or -1 when none applies.
+int reference(const Options& opt, const char* self) {
+    namespace ref = eng::reference;
+    if (opt.printReference) {
+        std::cout << ref::components();
+        return 0;
+    }
+    const std::string& file = !opt.updateDocs.empty() ? opt.updateDocs : opt.checkDocs;
+    if (file.empty()) return -1;
+    std::optional<std::string> doc = eng::assets::readFile(file);
+    std::optional<std::string> now = doc ? ref::extract(*doc) : std::nullopt;
+    if (!now) {
+        std::cerr << file << ": " << (doc ? "no component reference markers" : "cannot read the file") << "\n";
+        return 1;
+    }
+    const std::string generated = ref::components();
+    if (!opt.checkDocs.empty()) {
+        if (*now == generated) return 0;
+        std::cerr << file << ": the component reference differs from the registered components; regenerate it with\n"
+                  << "  " << self << " --update-docs " << file << "\n";
+        return 1;
+    }
+    ref::splice(*doc, generated);
+    std::ofstream out(file, std::ios::binary);
+    out << *doc;
+    return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     if (int code = parse(argc, argv, opt); code >= 0) return code;
+    if (int code = reference(opt, argv[0]); code >= 0) return code;
 
     std::string tried;
     auto data = eng::assets::findDataDir(opt.dataDir, &tried);
