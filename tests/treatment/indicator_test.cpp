@@ -21,10 +21,10 @@
 #include "tools/finishing/SpoonScript.h"
 #include "tools/germs/GermSpray.h"
 #include "tools/germs/germDectectorD.h"
-#include "tools/indicators/toolImage.h"
-#include "tools/indicators/toolImageDog.h"
+#include "treatment/toolImage.h"
+#include "treatment/toolImageDog.h"
 #include "treatment/toolImagePanda.h"
-#include "tools/indicators/toolImagesLion.h"
+#include "treatment/toolImagesLion.h"
 
 namespace {
 
