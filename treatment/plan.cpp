@@ -26,4 +26,10 @@ const bool* flag(std::string_view station) {
     return &never;
 }
 
+std::vector<std::string> stations() {
+    std::vector<std::string> out;
+    for (auto& [name, flag] : flags()) out.push_back(name);
+    return out;
+}
+
 }  // namespace plan

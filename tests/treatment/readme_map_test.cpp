@@ -1,0 +1,97 @@
+// The README's map of required names agrees with the code and the scenes: each row's header
+// declares its class, a class already placed in its patient's scene sits on the row's object,
+// and every station that has a plan flag has a row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "treatment/plan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kRoot = SMILE_SOURCE_DIR;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Row {
+    std::string line, patient, cls, file, object;
+};
+
+std::string unquote(std::string cell) {
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '`')) cell.erase(cell.begin());
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '`')) cell.pop_back();
+    return cell;
+}
+
+std::vector<Row> mapRows() {
+    const std::string readme = read(kRoot / "README.md");
+    const size_t b = readme.find("<!-- map of required names"), e = readme.find("<!-- end of the map of required names");
+    std::vector<Row> rows;
+    if (b == std::string::npos || e == std::string::npos) return rows;
+    std::istringstream in(readme.substr(b, e - b));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| ", 0) != 0 || line.rfind("| Patient", 0) == 0) continue;
+        std::vector<std::string> cells;
+        std::istringstream cs(line.substr(1));
+        std::string cell;
+        while (std::getline(cs, cell, '|')) cells.push_back(unquote(cell));
+        if (cells.size() < 6) continue;
+        rows.push_back({line, cells[0], cells[2], cells[3], cells[4]});
+    }
+    return rows;
+}
+
+// Object paths (ids, else names) of the objects that carry `type`, in a scene description.
+void carriers(const eng::ObjectDesc& o, const std::string& prefix, const std::string& type, std::set<std::string>& out) {
+    const std::string path = prefix + (o.id.empty() ? o.name : o.id);
+    for (const auto& c : o.components)
+        if (c.type == type) out.insert(path);
+    for (const auto& child : o.children) carriers(child, path + "/", type, out);
+}
+
+const std::map<std::string, std::string> kScenes = {
+    {"crocodile", "1-crocodile.json"}, {"lion", "2-lion.json"}, {"panda", "3-panda.json"}, {"dog", "4-dog.json"}};
+
+}  // namespace
+
+TEST(ReadmeMap, RowsAgreeWithTheHeadersAndTheScenes) {
+    const std::vector<Row> rows = mapRows();
+    ASSERT_GE(rows.size(), 30u) << "the map of required names is missing from README.md";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        if (fs::exists(kRoot / r.file)) {
+            const std::string header = read(kRoot / r.file);
+            EXPECT_NE(header.find("class " + r.cls + " "), std::string::npos) << r.file << " does not declare " << r.cls;
+        }
+        auto scene = kScenes.find(r.patient);
+        if (scene == kScenes.end()) continue;
+        eng::LoadResult loaded = eng::loadSceneFile((kRoot / "scenes" / scene->second).string());
+        ASSERT_TRUE(loaded.scene) << scene->second << " does not load";
+        std::set<std::string> found;
+        for (const auto& o : loaded.scene->objects) carriers(o, "", r.cls, found);
+        if (!found.empty()) {
+            EXPECT_TRUE(found.count(r.object)) << r.cls << " is in " << scene->second << " on " << *found.begin()
+                                               << ", not on " << r.object << ": correct the row";
+        }
+    }
+}
+
+TEST(ReadmeMap, EveryStationWithAPlanFlagHasARow) {
+    std::set<std::string> mapped;
+    for (const Row& r : mapRows()) mapped.insert(r.cls);
+    for (const std::string& station : plan::stations()) EXPECT_TRUE(mapped.count(station)) << station << " has no row in README.md's map";
+}
