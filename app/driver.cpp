@@ -57,6 +57,13 @@ void Driver::release() {
     step();
 }
 
+void Driver::releaseAt(eng::Vec2 world) {
+    setPointer(false, toScreen(world));
+    step();
+}
+
+void Driver::pointTo(eng::Vec2 screen, bool down) { setPointer(down, screen); }
+
 void Driver::tap(eng::Vec2 world) {
     press(world);
     release();

@@ -32,10 +32,13 @@ public:
     void dragTo(eng::Vec2 world, float seconds);  // held, along a line, one step per frame
     void hold(float seconds);                     // held where it is
     void release();                               // pointer up, one frame
+    void releaseAt(eng::Vec2 world);              // pointer up at a world point, one frame
     void tap(eng::Vec2 world);                    // press, then release
     // Screen-space input, for UI buttons (pixels, origin bottom-left).
     void pressScreen(eng::Vec2 screen);
     void tapScreen(eng::Vec2 screen);
+    // The pointer at a screen point, up or down, from the next frame on; runs no frame.
+    void pointTo(eng::Vec2 screen, bool down);
     // Taps the centre of a UI element (an object with a UIRect). False when there is none.
     bool tapButton(const std::string& name);
 

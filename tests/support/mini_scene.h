@@ -1,5 +1,8 @@
 #pragma once
-// A small in-memory scene for engine and component tests.
+// The test fixtures' family, small scene first. Every fixture starts as a fresh run would (one
+// reset of every class-wide field, eng::resetClassWide) and drives the pointer through
+// app::Driver, as autoplay does. tests/support/playthrough.h builds the whole game on the same
+// pieces.
 //
 //   MiniScene s;                                   // Engine with fixed 1/60 s frames, seed 1
 //   auto cam = s.camera();                         // main camera at the origin, size 5
@@ -7,21 +10,114 @@
 //   Probe& p = s.probe(a);                         // records its hooks in hookLog()
 //   s.frames(3);
 //   s.press({1, 0}); s.dragTo({2, 0}); s.release({2, 0});   // pointer at world points
+//   s.driver().dragTo({3, 1}, 0.5f);               // the Driver itself, for longer gestures
 //
-// Scenes for loads are described in memory with object()/component()/value()/ref() and given
-// to the engine with addScene(). Probe is a registered component ("Probe") with a few fields
-// and operations, so scene descriptions and the scheduler can use it too.
+// Scenes are written as structured values, as a scene file has them:
+//
+//   s.useGameAssets();
+//   auto faults = s.startScene({
+//       Obj("tray").at({0, -3.4f}).with(Comp("Animator").set("controller", eng::AssetPath{"anim/tray.json"}))
+//           .child(Obj("slot0")).child(Obj("slot1").inactive()),
+//       Obj("tool").with(Comp("Collider").set("size", eng::Vec2{1.6f, 1.6f})).with(Comp("Body"))});
+//
+// startScene puts a main camera (size 5, at the origin) first, loads the scene and runs its
+// first frame; it returns the diagnostics of the load. object()/component()/value()/ref() and
+// addScene() remain for scenes that are loaded later. Probe is a registered component ("Probe")
+// with a few fields and operations, so scene descriptions and the scheduler can use it too.
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/driver.h"
 #include "platform/core/scene.h"
 #include "platform/platform.h"
 
 namespace minis {
+
+// ---- what every fixture shares ----
+
+// The asset search path and scene folder of the real game.
+inline void useGameAssets() {
+    eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
+    eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
+}
+
+inline eng::Engine::Options headlessOptions(uint32_t seed, int width = 1280, int height = 720, bool fixedStep = true) {
+    eng::Engine::Options o;
+    o.seed = seed;
+    o.seeded = true;
+    o.fixedStep = fixedStep;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    return o;
+}
+
+// ---- structured scene values ----
+
+// A component with its fields, as a scene file gives them. A whole number for a float field is
+// taken as that float (as the loader does); a field the component does not register stops the
+// test at once with its name.
+class Comp {
+public:
+    explicit Comp(std::string type) { d_.type = std::move(type); }
+    Comp& set(const std::string& name, eng::FieldValue v) {
+        const eng::FieldInfo* f = info(name);
+        if (f->kind == eng::FieldKind::Float && std::holds_alternative<int>(v)) v = static_cast<float>(std::get<int>(v));
+        eng::ComponentDesc::Field field;
+        field.name = name;
+        field.info = f;
+        field.value = std::move(v);
+        d_.fields.push_back(std::move(field));
+        return *this;
+    }
+    // An object, component or list reference by ids; no id (or "") for none.
+    Comp& ref(const std::string& name, std::vector<std::string> ids) {
+        eng::ComponentDesc::Field field;
+        field.name = name;
+        field.info = info(name);
+        for (auto& id : ids)
+            if (!id.empty()) field.refIds.push_back(id);
+        d_.fields.push_back(std::move(field));
+        return *this;
+    }
+    Comp& ref(const std::string& name, const std::string& id) { return ref(name, std::vector<std::string>{id}); }
+    operator eng::ComponentDesc() const { return d_; }
+
+private:
+    const eng::FieldInfo* info(const std::string& name) const {
+        const eng::TypeInfo* t = eng::Registry::instance().find(d_.type);
+        if (!t) throw std::logic_error("test scene: no registered component '" + d_.type + "'");
+        const eng::FieldInfo* f = t->findField(name);
+        if (!f) throw std::logic_error("test scene: " + d_.type + " has no field '" + name + "'");
+        return f;
+    }
+    eng::ComponentDesc d_;
+};
+
+// An object with its place, its components and its children. Its name is its id unless named().
+class Obj {
+public:
+    explicit Obj(std::string id) {
+        d_.id = id;
+        d_.name = std::move(id);
+    }
+    Obj& named(std::string name) { return d_.name = std::move(name), *this; }
+    Obj& at(eng::Vec3 localPosition) { return d_.position = localPosition, *this; }
+    Obj& tag(std::string t) { return d_.tag = std::move(t), *this; }
+    Obj& layer(int l) { return d_.layer = l, *this; }
+    Obj& inactive() { return d_.active = false, *this; }
+    Obj& kept() { return d_.kept = true, *this; }
+    Obj& with(eng::ComponentDesc c) { return d_.components.push_back(std::move(c)), *this; }
+    Obj& child(eng::ObjectDesc c) { return d_.children.push_back(std::move(c)), *this; }
+    operator eng::ObjectDesc() const { return d_; }
+
+private:
+    eng::ObjectDesc d_;
+};
 
 // Every Probe hook call: "<object name>.<hook>"; contacts add ":<other tag>".
 inline std::vector<std::string>& hookLog() {
@@ -100,17 +196,38 @@ public:
     explicit MiniScene(uint32_t seed = 1, int width = 1280, int height = 720, bool fixedStep = true) {
         hookLog().clear();
         eng::resetClassWide();  // each test starts as a fresh run would
-        eng::Engine::Options o;
-        o.seed = seed;
-        o.seeded = true;
-        o.fixedStep = fixedStep;
-        o.screenWidth = width;
-        o.screenHeight = height;
-        engine = std::make_unique<eng::Engine>(o);
+        engine = std::make_unique<eng::Engine>(headlessOptions(seed, width, height, fixedStep));
+        driver_ = std::make_unique<app::Driver>(*engine, [this] { engine->frame(1.0 / 60.0); });
     }
 
     std::unique_ptr<eng::Engine> engine;
     eng::Engine& e() { return *engine; }
+    // Pointer input and what a player sees, as autoplay drives the game.
+    app::Driver& driver() { return *driver_; }
+    void useGameAssets() { minis::useGameAssets(); }
+
+    // Loads a scene of these objects (after a main camera "Main Camera" of size 5 at the origin)
+    // and templates, and runs its first frame. Returns the diagnostics the load wrote.
+    std::vector<std::string> startScene(std::vector<eng::ObjectDesc> objects, std::vector<eng::ObjectDesc> templates = {},
+                                        int buildIndex = 1) {
+        objects.insert(objects.begin(), Obj("camera").named("Main Camera").with(Comp("Camera").set("orthographicSize", 5)));
+        const size_t before = engine->diagnosticLines().size();
+        addScene(buildIndex, std::move(objects), std::move(templates));
+        engine->start(buildIndex);
+        frames(1);
+        const auto& lines = engine->diagnosticLines();
+        std::vector<std::string> faults;
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("scene ", 0) != 0) faults.push_back(lines[i]);
+        return faults;
+    }
+    eng::ObjectRef find(const std::string& name) const { return engine->find(name); }
+    // Live scene objects with this name (spawned copies carry their template's name).
+    int countNamed(const std::string& name) const {
+        int n = 0;
+        for (eng::ObjectRef o : engine->allObjects()) n += o->name == name && !o->isTemplate && !o->destroyPending;
+        return n;
+    }
 
     // ---- objects ----
     eng::ObjectRef make(const std::string& name, eng::ObjectRef parent = {}, eng::Vec3 position = {},
@@ -146,25 +263,24 @@ public:
     }
     // Frames covering `s` seconds of game time at time scale 1.
     void seconds(double s) { frames(static_cast<int>(std::ceil(s * 60.0 - 1e-6))); }
+    // Frames until `s` seconds of game time have passed, whatever the time scale.
+    void run(double s) {
+        const double end = engine->gameTime() + s - 1e-9;
+        while (engine->gameTime() < end) frames(1);
+    }
 
-    // ---- pointer at world points (through the main camera), one frame each ----
-    eng::Vec2 toScreen(eng::Vec2 world) const {
+    // ---- pointer at world points (through the main camera), one frame each, by the Driver ----
+    eng::Vec2 toScreen(eng::Vec2 world) const { return driver_->toScreen(world); }
+    // Where the engine puts the pointer's world point for a screen point.
+    eng::Vec2 toWorld(eng::Vec2 screen) const {
         eng::Camera* cam = eng::Camera::main().get();
-        return cam ? cam->worldToScreen({world.x, world.y, 0}).xy() : world;
+        return cam ? cam->screenToWorld({screen.x, screen.y, 0}).xy() : screen;
     }
-    void pointerAt(eng::Vec2 screen, bool down) { engine->setPointer({down, screen}); }
-    void press(eng::Vec2 world) {
-        pointerAt(toScreen(world), true);
-        frames(1);
-    }
-    void dragTo(eng::Vec2 world) {
-        pointerAt(toScreen(world), true);
-        frames(1);
-    }
-    void release(eng::Vec2 world) {
-        pointerAt(toScreen(world), false);
-        frames(1);
-    }
+    // The pointer at a screen point, up or down, for the next frame (no frame is run).
+    void pointerAt(eng::Vec2 screen, bool down) { driver_->pointTo(screen, down); }
+    void press(eng::Vec2 world) { driver_->press(world); }
+    void dragTo(eng::Vec2 world) { driver_->dragTo(world, 0); }
+    void release(eng::Vec2 world) { driver_->releaseAt(world); }
 
     // ---- scene descriptions ----
     static eng::ComponentDesc component(const std::string& type, std::vector<eng::ComponentDesc::Field> fields = {}) {
@@ -209,6 +325,9 @@ public:
         for (auto& l : engine->diagnosticLines()) n += l.find(text) != std::string::npos;
         return n;
     }
+
+private:
+    std::unique_ptr<app::Driver> driver_;
 };
 
 }  // namespace minis
