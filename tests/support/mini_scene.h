@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,6 +36,10 @@
 #include "app/driver.h"
 #include "platform/core/scene.h"
 #include "platform/platform.h"
+
+namespace eng {
+inline void PrintTo(const Vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace eng
 
 namespace minis {
 

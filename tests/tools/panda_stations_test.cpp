@@ -8,7 +8,7 @@
 
 #include "flow/ZoomInScript.h"
 #include "services/AudioManager.h"
-#include "tests/treatment/world.h"
+#include "tests/support/mini_scene.h"
 #include "tools/cleaning/Laiser.h"
 #include "tools/cleaning/PandaBrush.h"
 #include "tools/cleaning/blackcavity.h"
@@ -22,36 +22,39 @@ namespace {
 
 using Status = toolImagePanda::ToolStatus;
 
-const char* kBank = R"(
- { "id": "bank", "components": [ { "type": "AudioManager", "_GermSound": "sGerm", "_Brushing": "sBrush",
-     "_Background": "sMusic", "_Cavity": "sCavity", "_Drill": "sDrill", "_Notification": "sChime",
-     "_Spray": "sSpray", "_Clapping": "sClap", "_Door": "sDoor" } ],
-   "children": [
-     { "id": "sGerm", "components": [ { "type": "AudioSource", "clip": "sounds/germ.wav", "loop": true } ] },
-     { "id": "sBrush", "components": [ { "type": "AudioSource", "clip": "sounds/brushing.wav", "loop": true } ] },
-     { "id": "sMusic", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
-     { "id": "sCavity", "components": [ { "type": "AudioSource", "clip": "sounds/cavity.wav", "loop": true } ] },
-     { "id": "sDrill", "components": [ { "type": "AudioSource", "clip": "sounds/drill.wav", "loop": true } ] },
-     { "id": "sChime", "components": [ { "type": "AudioSource", "clip": "sounds/chime.wav" } ] },
-     { "id": "sSpray", "components": [ { "type": "AudioSource", "clip": "sounds/spray.wav", "loop": true } ] },
-     { "id": "sClap", "components": [ { "type": "AudioSource", "clip": "sounds/applause.wav" } ] },
-     { "id": "sDoor", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] } ] })";
+using minis::Comp;
+using minis::Obj;
 
-std::string sprite(const char* art) {
-    return std::string(R"({ "type": "SpriteRenderer", "sprite": ")") + art + R"(", "size": [0.8, 0.8] })";
+eng::ObjectDesc source(const char* id, const char* clip, bool loop) {
+    return Obj(id).with(Comp("AudioSource").set("clip", eng::AudioClip{clip}).set("loop", loop));
 }
-std::string target(const char* id, const char* tag, float x, float y, const char* art) {
-    return std::string(R"({ "id": ")") + id + R"(", "tag": ")" + tag + R"(", "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) + R"(], "components": [ )" + sprite(art) +
-           R"(, { "type": "Collider", "size": [0.8, 0.8] } ] })";
+
+eng::ObjectDesc bank() {
+    return Obj("bank")
+        .with(Comp("AudioManager").ref("_GermSound", "sGerm").ref("_Brushing", "sBrush").ref("_Background", "sMusic")
+                  .ref("_Cavity", "sCavity").ref("_Drill", "sDrill").ref("_Notification", "sChime")
+                  .ref("_Spray", "sSpray").ref("_Clapping", "sClap").ref("_Door", "sDoor"))
+        .child(source("sGerm", "sounds/germ.wav", true))
+        .child(source("sBrush", "sounds/brushing.wav", true))
+        .child(source("sMusic", "sounds/music.wav", true))
+        .child(source("sCavity", "sounds/cavity.wav", true))
+        .child(source("sDrill", "sounds/drill.wav", true))
+        .child(source("sChime", "sounds/chime.wav", false))
+        .child(source("sSpray", "sounds/spray.wav", true))
+        .child(source("sClap", "sounds/applause.wav", false))
+        .child(source("sDoor", "sounds/door.wav", false));
 }
-std::string pasteSpot(const char* id, float x) {
-    return std::string(R"({ "id": ")") + id + R"(", "tag": "cavity", "position": [)" + std::to_string(x) +
-           R"(, -3], "components": [ { "type": "Collider", "size": [0.8, 0.8] },
-              { "type": "Collider", "size": [0.8, 0.8], "category": 2 } ],
-       "children": [ { "id": ")" + id + R"(Spot", "components": [ )" + sprite("art/targets/spot.svg") + R"( ] },
-                     { "id": ")" + id + R"(Paste", "active": false, "components": [ )" +
-           sprite("art/targets/paste.svg") + R"( ] } ] })";
+
+Comp sprite(const char* art) { return Comp("SpriteRenderer").set("sprite", eng::Sprite{art}).set("size", eng::Vec2{0.8f, 0.8f}); }
+Comp box(eng::Vec2 size = {0.8f, 0.8f}) { return Comp("Collider").set("size", size); }
+
+eng::ObjectDesc target(const char* id, const char* tag, float x, float y, const char* art) {
+    return Obj(id).tag(tag).at({x, y}).with(sprite(art)).with(box());
+}
+eng::ObjectDesc pasteSpot(const std::string& id, float x) {
+    return Obj(id).tag("cavity").at({x, -3}).with(box()).with(box().set("category", 2))
+        .child(Obj(id + "Spot").with(sprite("art/targets/spot.svg")))
+        .child(Obj(id + "Paste").inactive().with(sprite("art/targets/paste.svg")));
 }
 // Tools wait far apart, so they never touch each other.
 float parking(const std::string& id) {
@@ -63,62 +66,73 @@ float parking(const std::string& id) {
     }
     return x;
 }
-std::string tool(const char* id, const std::string& station, int mask = 0xFFFF) {
-    return std::string(R"({ "id": ")") + id + R"(", "position": [)" + std::to_string(parking(id)) +
-           R"(, 20], "components": [ { "type": "Body" },
-       { "type": "Collider", "size": [0.6, 0.6], "mask": )" + std::to_string(mask) + " }, " + station + " ] }";
+eng::ObjectDesc tool(const char* id, Comp station, int mask = 0xFFFF) {
+    return Obj(id).at({parking(id), 20}).with(Comp("Body")).with(box({0.6f, 0.6f}).set("mask", mask)).with(station);
+}
+eng::ObjectDesc germ(const char* id, float x, const char* art) {
+    return Obj(id).tag("Germs").inactive().at({x, 6}).with(sprite(art)).with(box())
+        .with(Comp("Animator").set("controller", eng::AssetPath{"anim/germ_wriggle.json"})).with(Comp("germs"));
 }
 
 // Everything the panda's stations work on, laid out apart so each test chooses its contacts.
-std::string pandaObjects() {
-    std::string o = "[";
-    o += kBank;
-    o += R"(,
- { "id": "tray", "components": [ { "type": "Animator", "controller": "anim/tray.json" } ],
-   "children": [ { "id": "slot0" }, { "id": "slot1" }, { "id": "slot2" },
-                 { "id": "slot3", "active": false }, { "id": "slot4", "active": false },
-                 { "id": "slot5", "active": false }, { "id": "slot6", "active": false } ] },
- { "id": "table" }, { "id": "mouth" },
- { "id": "bar", "components": [ { "type": "UIRect" }, { "type": "Image", "fillMethod": "horizontal", "initialFill": 0 } ] },
- { "id": "drillSpark", "active": false },
- { "id": "mist", "active": false },
- { "id": "fanRoll", "components": [ { "type": "Animator", "controller": "anim/fan_roll.json" } ] },
- { "id": "germArea", "tag": "germspray", "position": [0, 6], "components": [ { "type": "Collider", "size": [3, 1] } ] },
- { "id": "germOne", "tag": "Germs", "active": false, "position": [-1, 6],
-   "components": [ )" + sprite("art/targets/germ_1.svg") + R"(, { "type": "Collider", "size": [0.8, 0.8] },
-     { "type": "Animator", "controller": "anim/germ_wriggle.json" }, { "type": "germs" } ] },
- { "id": "germTwo", "tag": "Germs", "active": false, "position": [1, 6],
-   "components": [ )" + sprite("art/targets/germ_2.svg") + R"(, { "type": "Collider", "size": [0.8, 0.8] },
-     { "type": "Animator", "controller": "anim/germ_wriggle.json" }, { "type": "germs" } ] },
-)";
-    o += target("cav1", "cavity2", -3, 0, "art/targets/cavity_black.svg") + ",";
-    o += target("cav2", "cavity2", 3, 0, "art/targets/cavity_black.svg") + ",";
-    o += target("spot1", "cavity3", -3, 3, "art/targets/laser_spot.svg") + ",";
-    o += target("spot2", "cavity3", 3, 3, "art/targets/laser_spot.svg") + ",";
-    o += target("dirt1", "dirt", -3, -6, "art/targets/plaque.svg") + ",";
-    o += target("dirt2", "dirt", 3, -6, "art/targets/plaque.svg") + ",";
-    o += pasteSpot("paste1", -3) + "," + pasteSpot("paste2", 3) + ",";
-    o += tool("drill", R"({ "type": "blackcavity", "Anim": "drillSpark", "sliderBar": "bar", "Stars": "stars" })") + ",";
-    o += tool("laser", R"({ "type": "Laiser", "sliderBar": "bar", "Stars": "stars", "tray": "tray" })") + ",";
-    o += tool("brush", R"({ "type": "PandaBrush", "tray": "tray", "bubbles": "bubbles", "Stars": "stars", "sliderBar": "bar" })") + ",";
-    o += tool("detector", R"({ "type": "GermDetetorP", "germOne": "germOne", "germTwo": "germTwo" })") + ",";
-    o += tool("spray", R"({ "type": "GermSprayP", "sliderBar": "bar", "tray": "tray", "Stars": "stars", "Spray": "mist" })") + ",";
-    // The tube meets a spot's first collider only, the fan its second one.
-    o += tool("tube", R"({ "type": "Tube", "Stars": "stars", "SliderBar": "bar" })", 1) + ",";
-    o += tool("fan", R"({ "type": "Fan", "FanRoll": "fanRoll", "sliderBar": "bar", "tray": "tray", "table": "table",
-                          "mouth": "mouth", "Stars": "stars" })", 2);
-    return o + "]";
+std::vector<eng::ObjectDesc> pandaObjects() {
+    Obj tray("tray");
+    tray.with(Comp("Animator").set("controller", eng::AssetPath{"anim/tray.json"}));
+    for (int i = 0; i < 7; ++i) {
+        Obj slot("slot" + std::to_string(i));
+        if (i >= 3) slot.inactive();
+        tray.child(slot);
+    }
+    return {
+        bank(),
+        tray,
+        Obj("table"),
+        Obj("mouth"),
+        Obj("bar").with(Comp("UIRect")).with(Comp("Image").set("fillMethod", std::string("horizontal")).set("initialFill", 0)),
+        Obj("drillSpark").inactive(),
+        Obj("mist").inactive(),
+        Obj("fanRoll").with(Comp("Animator").set("controller", eng::AssetPath{"anim/fan_roll.json"})),
+        Obj("germArea").tag("germspray").at({0, 6}).with(box({3, 1})),
+        germ("germOne", -1, "art/targets/germ_1.svg"),
+        germ("germTwo", 1, "art/targets/germ_2.svg"),
+        target("cav1", "cavity2", -3, 0, "art/targets/cavity_black.svg"),
+        target("cav2", "cavity2", 3, 0, "art/targets/cavity_black.svg"),
+        target("spot1", "cavity3", -3, 3, "art/targets/laser_spot.svg"),
+        target("spot2", "cavity3", 3, 3, "art/targets/laser_spot.svg"),
+        target("dirt1", "dirt", -3, -6, "art/targets/plaque.svg"),
+        target("dirt2", "dirt", 3, -6, "art/targets/plaque.svg"),
+        pasteSpot("paste1", -3),
+        pasteSpot("paste2", 3),
+        tool("drill", Comp("blackcavity").ref("Anim", "drillSpark").ref("sliderBar", "bar").ref("Stars", "stars")),
+        tool("laser", Comp("Laiser").ref("sliderBar", "bar").ref("Stars", "stars").ref("tray", "tray")),
+        tool("brush", Comp("PandaBrush").ref("tray", "tray").ref("bubbles", "bubbles").ref("Stars", "stars")
+                          .ref("sliderBar", "bar")),
+        tool("detector", Comp("GermDetetorP").ref("germOne", "germOne").ref("germTwo", "germTwo")),
+        tool("spray", Comp("GermSprayP").ref("sliderBar", "bar").ref("tray", "tray").ref("Stars", "stars")
+                          .ref("Spray", "mist")),
+        // The tube meets a spot's first collider only, the fan its second one.
+        tool("tube", Comp("Tube").ref("Stars", "stars").ref("SliderBar", "bar"), 1),
+        tool("fan", Comp("Fan").ref("FanRoll", "fanRoll").ref("sliderBar", "bar").ref("tray", "tray")
+                        .ref("table", "table").ref("mouth", "mouth").ref("Stars", "stars"), 2),
+    };
 }
 
-const char* kTemplates = R"([
- { "id": "stars", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/star.svg", "burst": 8, "lifetime": 0.6, "removeWhenDone": true } ] },
- { "id": "bubbles", "components": [ { "type": "ParticleSystem", "sprite": "art/fx/bubble.svg", "rate": 6, "loop": true } ] } ])";
-
-void resetPandaState() { eng::resetClassWide(); }
+std::vector<eng::ObjectDesc> templates() {
+    return {
+        Obj("stars").with(Comp("ParticleSystem").set("sprite", eng::Sprite{"art/fx/star.svg"}).set("burst", 8)
+                              .set("lifetime", 0.6f).set("removeWhenDone", true)),
+        Obj("bubbles").with(Comp("ParticleSystem").set("sprite", eng::Sprite{"art/fx/bubble.svg"}).set("rate", 6)
+                                .set("loop", true)),
+    };
+}
 
 struct Panda : ::testing::Test {
-    Panda() : w((resetPandaState(), pandaObjects()), kTemplates) {}
-    stagetest::World w;
+    Panda() {
+        w.useGameAssets();
+        faults = w.startScene(pandaObjects(), templates());
+    }
+    minis::MiniScene w;
+    std::vector<std::string> faults;
 
     void put(const char* toolName, const char* on) {
         eng::ObjectRef t = w.find(toolName);
@@ -130,9 +144,9 @@ struct Panda : ::testing::Test {
     template <class Done>
     double holdUntil(const char* toolName, const char* on, Done done, double seconds = 8) {
         put(toolName, on);
-        double start = w.engine.gameTime();
-        while (!done() && w.engine.gameTime() - start < seconds) w.frames();
-        return w.engine.gameTime() - start;
+        double start = w.engine->gameTime();
+        while (!done() && w.engine->gameTime() - start < seconds) w.frames(1);
+        return w.engine->gameTime() - start;
     }
     bool shown(const char* name) { return w.find(name)->activeInHierarchy(); }
     float alpha(const char* name) { return w.find(name)->get<eng::SpriteRenderer>()->getColor().a; }
@@ -140,18 +154,18 @@ struct Panda : ::testing::Test {
     int back() { return w.find("tray")->get<eng::Animator>()->getInteger("back"); }
     int plays(const char* source) {
         int n = 0;
-        for (auto& e : w.engine.soundEvents()) n += (e.source == source && e.play);
+        for (auto& e : w.engine->soundEvents()) n += (e.source == source && e.play);
         return n;
     }
     int traces(const char* line) {
         int n = 0;
-        for (auto& l : w.engine.traceLines()) n += (l == line);
+        for (auto& l : w.engine->traceLines()) n += (l == line);
         return n;
     }
 };
 
 TEST_F(Panda, SceneLoadsAndTheCavityRemoverStartsThePlan) {
-    ASSERT_TRUE(w.faults.empty()) << w.faults.front();
+    ASSERT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(toolImagePanda::_ToolStatus, Status::CavityRemover);
 }
 
@@ -203,7 +217,7 @@ TEST_F(Panda, ABurstStillHeldKeepsASecondFadedTargetInPlace) {
     // Both cavities under one wide tool: only one goes in a step while the burst is held.
     w.find("drill")->get<eng::Collider>()->size = {8, 1};
     w.find("drill")->setPosition({0, 0, 0});
-    while (shown("cav1") && shown("cav2") && w.engine.gameTime() < 4) w.frames();
+    while (shown("cav1") && shown("cav2") && w.engine->gameTime() < 4) w.frames(1);
     EXPECT_NE(shown("cav1"), shown("cav2"));
     EXPECT_LE(alpha("cav1"), 0.0f);
     EXPECT_LE(alpha("cav2"), 0.0f);
@@ -233,8 +247,8 @@ TEST_F(Panda, ABurstHeldKeepsASecondFadedTargetUntilTheHolderIsCleared) {
         eng::Vec3 a = w.find(c.first)->position(), b = w.find(c.second)->position();
         w.find(c.tool)->get<eng::Collider>()->size = {8, 1};
         w.find(c.tool)->setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
-        double start = w.engine.gameTime();
-        while (shown(c.first) && shown(c.second) && w.engine.gameTime() - start < 8) w.frames();
+        double start = w.engine->gameTime();
+        while (shown(c.first) && shown(c.second) && w.engine->gameTime() - start < 8) w.frames(1);
         ASSERT_NE(shown(c.first), shown(c.second));
         const char* left = shown(c.first) ? c.first : c.second;
         EXPECT_LE(alpha(left), 0.0f);
@@ -272,15 +286,15 @@ TEST_F(Panda, ATargetOfAnotherTagChangesNothing) {
     };
     for (const ForeignCase& c : cases) {
         SCOPED_TRACE(c.tool);
-        size_t sounds = w.engine.soundEvents().size(), lines = w.engine.traceLines().size();
+        size_t sounds = w.engine->soundEvents().size(), lines = w.engine->traceLines().size();
         holdUntil(c.tool, c.target, [] { return false; }, 2.5);
         EXPECT_TRUE(shown(c.target));
         EXPECT_EQ(alpha(c.target), 1.0f);
         EXPECT_EQ(bar(), 0.0f);
-        EXPECT_EQ(w.engine.traceLines().size(), lines);
+        EXPECT_EQ(w.engine->traceLines().size(), lines);
         std::vector<std::string> started;
-        for (size_t i = sounds; i < w.engine.soundEvents().size(); ++i)
-            if (w.engine.soundEvents()[i].play) started.push_back(w.engine.soundEvents()[i].source);
+        for (size_t i = sounds; i < w.engine->soundEvents().size(); ++i)
+            if (w.engine->soundEvents()[i].play) started.push_back(w.engine->soundEvents()[i].source);
         EXPECT_EQ(started, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         EXPECT_FALSE(shown("mist") || shown("drillSpark"));
         lift(c.tool);
@@ -434,7 +448,7 @@ TEST_F(Panda, FanCountsTheSameDriedSpotAgainAtANewContact) {
     w.frames(2);
     EXPECT_FALSE(w.find("fanRoll")->get<eng::Animator>()->isEnabled());
     int drillStops = 0;
-    for (auto& e : w.engine.soundEvents()) drillStops += (e.source == "sDrill" && !e.play);
+    for (auto& e : w.engine->soundEvents()) drillStops += (e.source == "sDrill" && !e.play);
     EXPECT_EQ(drillStops, 0);
     holdUntil("fan", "paste1", [&] { return !shown("paste1Spot"); });
     EXPECT_FLOAT_EQ(bar(), 0.5f);

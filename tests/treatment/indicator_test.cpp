@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/treatment/world.h"
+#include "tests/support/mini_scene.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/CavityRemover.h"
 #include "tools/cleaning/LaiserScriptDog.h"
@@ -28,37 +28,20 @@
 
 namespace {
 
-// Every flag an indicator reads, so each case starts from all false.
-bool* const kAllFlags[] = {
-    &PickUpBonesScript::isActive, &tuthBrushScript::isActive, &cavityRemove::isActive,
-    &BlackCavityRemove::isActive, &SpoonScript::isActive,     &teethPickerLn::isActive,
-    &teethReplacerLn::isActive,   &LnTube::isActive,          &LnFan::isActive,
-    &CavityRemover::isActive,     &LaiserScript::isActive,    &TeethReplacer::isActive,
-    &germDectectorD::isActive,    &GermSpray::isActive,       &TeethPicker::isActive,
-};
-
-struct FlagsCleared {
-    FlagsCleared() { clear(); }
-    ~FlagsCleared() { clear(); }
-    static void clear() {
-        for (bool* f : kAllFlags) *f = false;
-    }
-};
-
 eng::Sprite art(const char* name) { return eng::Sprite{std::string("art/tools/") + name + ".svg"}; }
 
 // An indicator object: an Image plus the indicator component, its sprites named after the
 // fields so a test reads which one is shown.
 template <class T>
 struct Indicator {
-    stagetest::World& w;
+    minis::MiniScene& w;
     eng::ObjectRef obj;
     eng::Ref<T> comp;
-    explicit Indicator(stagetest::World& world) : w(world) {
+    explicit Indicator(minis::MiniScene& world) : w(world) {
         obj = w.make("indicator");
-        auto image = w.engine.addComponent<eng::Image>(obj);
+        auto image = w.e().addComponent<eng::Image>(obj);
         image->sprite = art("start");
-        comp = w.engine.addComponent<T>(obj);
+        comp = w.e().addComponent<T>(obj);
     }
     std::string shown() const { return obj->get<eng::Image>()->getSprite().path; }
 };
@@ -70,34 +53,33 @@ struct Row {
 
 template <class T>
 void checkOrder(void (*setSprites)(T&), const std::vector<Row>& order) {
-    FlagsCleared reset;
-    stagetest::World w;
+    minis::MiniScene w;  // every flag false, as at program start
     Indicator<T> ind(w);
     setSprites(*ind.comp);
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("start").path) << "no flag true: the sprite stays";
 
     for (size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i].sprite);
-        FlagsCleared::clear();
+        eng::resetClassWide();
         *order[i].flag = true;
-        w.frames();
+        w.frames(1);
         EXPECT_EQ(ind.shown(), art(order[i].sprite).path) << "only this flag true";
         // Every later flag too: the earlier one still wins.
         for (size_t j = i + 1; j < order.size(); ++j) *order[j].flag = true;
-        w.frames();
+        w.frames(1);
         EXPECT_EQ(ind.shown(), art(order[i].sprite).path) << "earlier flags come first";
     }
     // Between steps nothing is current: the last sprite stays.
-    FlagsCleared::clear();
+    eng::resetClassWide();
     w.frames(3);
     EXPECT_EQ(ind.shown(), art(order.back().sprite).path);
 
     // The sprite is given again every frame while a flag is true.
     *order.front().flag = true;
-    w.frames();
+    w.frames(1);
     ind.obj->template get<eng::Image>()->setSprite(art("other"));
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art(order.front().sprite).path);
 }
 
@@ -141,9 +123,8 @@ TEST(Indicators, DogOrder) {
 // A dog treatment abandoned in its last step leaves TeethReplacer's flag true; the next dog
 // treatment then shows the tooth replacer during the steps that come after it in the order.
 TEST(Indicators, AFlagLeftByAnAbandonedTreatmentShowsTheEarlierTool) {
-    FlagsCleared reset;
+    minis::MiniScene w;
     TeethReplacer::isActive = true;  // left over
-    stagetest::World w;
     Indicator<toolImageDog> ind(w);
     ind.comp->teethReplacer = art("teethReplacer");
     ind.comp->germDetector = art("germDetector");
@@ -151,19 +132,19 @@ TEST(Indicators, AFlagLeftByAnAbandonedTreatmentShowsTheEarlierTool) {
     ind.comp->teethPicker = art("teethPicker");
     ind.comp->bonePicker = art("bonePicker");
     PickUpBonesScript::isActive = true;
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("bonePicker").path) << "the bones come before the leftover";
     PickUpBonesScript::isActive = false;
     for (bool* step : {&germDectectorD::isActive, &GermSpray::isActive, &TeethPicker::isActive}) {
         *step = true;
-        w.frames();
+        w.frames(1);
         EXPECT_EQ(ind.shown(), art("teethReplacer").path);
         *step = false;
     }
 }
 
 struct PandaIndicator : Indicator<toolImagePanda> {
-    explicit PandaIndicator(stagetest::World& world) : Indicator(world) {
+    explicit PandaIndicator(minis::MiniScene& world) : Indicator(world) {
         comp->cavityRemover = art("cavityRemover"); comp->laiser = art("laiser"); comp->brush = art("brush");
         comp->germDetector = art("germDetector"); comp->germSpray = art("germSpray");
         comp->tube = art("tube"); comp->fan = art("fan");
@@ -172,7 +153,7 @@ struct PandaIndicator : Indicator<toolImagePanda> {
 
 TEST(PandaIndicator, FollowsTheStatusInEveryStep) {
     using S = toolImagePanda::ToolStatus;
-    stagetest::World w;
+    minis::MiniScene w;
     PandaIndicator ind(w);
     const std::pair<S, const char*> steps[] = {
         {S::CavityRemover, "cavityRemover"}, {S::Laser, "laiser"}, {S::Brush, "brush"},
@@ -180,20 +161,19 @@ TEST(PandaIndicator, FollowsTheStatusInEveryStep) {
         {S::Fan, "fan"}};
     for (auto [status, sprite] : steps) {
         toolImagePanda::_ToolStatus = status;
-        w.frames();
+        w.frames(1);
         EXPECT_EQ(ind.shown(), art(sprite).path) << sprite;
     }
-    toolImagePanda::_ToolStatus = S::None;
 }
 
 TEST(PandaIndicator, PreviousToolRule) {
     using S = toolImagePanda::ToolStatus;
     // The scene's first station sets CavityRemover at creation: the first frame shows it, since
     // _PreviousTool starts at None.
+    minis::MiniScene w;
     toolImagePanda::_ToolStatus = S::CavityRemover;
-    stagetest::World w;
     PandaIndicator ind(w);
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("cavityRemover").path);
 
     // Same status as last seen: the sprite is not given again.
@@ -204,17 +184,16 @@ TEST(PandaIndicator, PreviousToolRule) {
     // None changes nothing on screen but is remembered, so the same status afterwards counts as
     // a change.
     toolImagePanda::_ToolStatus = S::None;
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("other").path);
     toolImagePanda::_ToolStatus = S::CavityRemover;
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("cavityRemover").path);
 
     // A value outside the steps leaves the sprite as it is.
     toolImagePanda::_ToolStatus = static_cast<S>(9);
-    w.frames();
+    w.frames(1);
     EXPECT_EQ(ind.shown(), art("cavityRemover").path);
-    toolImagePanda::_ToolStatus = S::None;
 }
 
 }  // namespace

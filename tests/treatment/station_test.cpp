@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flow/ZoomInScript.h"
-#include "tests/treatment/world.h"
+#include "tests/support/mini_scene.h"
 #include "treatment/DragScript.h"
 #include "treatment/station.h"
 
@@ -43,62 +43,77 @@ public:
 };
 ENG_REGISTER(SlotWitness) { t.field("tray", &SlotWitness::tray); }
 
-const char* kTrayScene = R"([
-  { "id": "stage", "components": [ { "type": "SlideStation", "tray": "tray" } ] },
-  { "id": "tray", "position": [0, -3.4], "components": [
-      { "type": "Animator", "controller": "anim/tray.json" } ],
-    "children": [
-      { "id": "slot0", "position": [-2, 0] },
-      { "id": "slot1", "position": [0, 0] },
-      { "id": "slot2", "position": [-1, 0], "active": false,
-        "components": [ { "type": "SlotWitness", "tray": "tray" } ] },
-      { "id": "slot3", "position": [1, 0], "active": false } ] }
-])";
+using minis::Comp;
+using minis::MiniScene;
+using minis::Obj;
+
+Comp trayAnimator() { return Comp("Animator").set("controller", eng::AssetPath{"anim/tray.json"}); }
+
+std::vector<eng::ObjectDesc> trayScene() {
+    return {
+        Obj("stage").with(Comp("SlideStation").ref("tray", "tray")),
+        Obj("tray").at({0, -3.4f}).with(trayAnimator())
+            .child(Obj("slot0").at({-2, 0}))
+            .child(Obj("slot1").at({0, 0}))
+            .child(Obj("slot2").at({-1, 0}).inactive().with(Comp("SlotWitness").ref("tray", "tray")))
+            .child(Obj("slot3").at({1, 0}).inactive()),
+    };
+}
+
+// A small scene with the game's assets (the tray's controller).
+struct World {
+    explicit World(std::vector<eng::ObjectDesc> objects, std::vector<eng::ObjectDesc> templates = {}) {
+        s.useGameAssets();
+        faults = s.startScene(std::move(objects), std::move(templates));
+    }
+    MiniScene s;
+    std::vector<std::string> faults;
+};
 
 TEST(Tray, StaysSlidesAwayAndComesBackWithTheNewSlots) {
-    stagetest::World w(kTrayScene);
+    World w(trayScene());
     ASSERT_TRUE(w.faults.empty()) << w.faults.front();
-    eng::ObjectRef tray = w.find("tray");
+    eng::ObjectRef tray = w.s.find("tray");
     auto anim = tray->get<eng::Animator>();
-    w.run(1.0);  // the tray's own entrance is over
+    w.s.run(1.0);  // the tray's own entrance is over
     const float home = tray->position().y;
 
-    w.find("stage")->get<SlideStation>()->complete();
-    w.run(1.9);
+    w.s.find("stage")->get<SlideStation>()->complete();
+    w.s.run(1.9);
     EXPECT_EQ(anim->getInteger("back"), 0);
     EXPECT_EQ(tray->position().y, home) << "the tray stays in place for the first delay";
 
-    w.run(0.3);
+    w.s.run(0.3);
     EXPECT_EQ(anim->getInteger("back"), 1);
     float mid = tray->position().y;
-    w.run(1.0);
+    w.s.run(1.0);
     float away = tray->position().y;
     EXPECT_LT(away, mid);
     EXPECT_LT(away, home - 4) << "out of view below the screen";
-    EXPECT_TRUE(w.find("slot0")->activeSelf()) << "slots change only at the second delay";
+    EXPECT_TRUE(w.s.find("slot0")->activeSelf()) << "slots change only at the second delay";
 
-    w.run(1.0);  // past 4 s
+    w.s.run(1.0);  // past 4 s
     EXPECT_EQ(anim->getInteger("back"), 0);
-    EXPECT_FALSE(w.find("slot0")->activeSelf());
-    EXPECT_FALSE(w.find("slot1")->activeSelf());
-    EXPECT_TRUE(w.find("slot2")->activeSelf());
-    EXPECT_TRUE(w.find("slot3")->activeSelf());
-    auto witness = w.find("slot2")->get<SlotWitness>();
+    EXPECT_FALSE(w.s.find("slot0")->activeSelf());
+    EXPECT_FALSE(w.s.find("slot1")->activeSelf());
+    EXPECT_TRUE(w.s.find("slot2")->activeSelf());
+    EXPECT_TRUE(w.s.find("slot3")->activeSelf());
+    auto witness = w.s.find("slot2")->get<SlotWitness>();
     EXPECT_EQ(witness->backSeen, 1) << "slots change before \"back\" returns to 0";
     EXPECT_EQ(witness->slotsActiveSeen, (std::vector<bool>{false, false, true, false}))
         << "slots are hidden before new ones are shown";
 
     float returning = tray->position().y;
-    w.run(1.0);
+    w.s.run(1.0);
     EXPECT_GT(tray->position().y, returning) << "visibly animated on the way back";
     EXPECT_NEAR(tray->position().y, home, 1e-4);
 }
 
 TEST(Tray, AMissingSlotIsADataFaultNotACrash) {
-    stagetest::World w(kTrayScene);
-    eng::ObjectRef tray = w.find("tray");
+    World w(trayScene());
+    eng::ObjectRef tray = w.s.find("tray");
     EXPECT_THROW(station::changeSlots(tray, {}, {7}), eng::NullReference);
-    EXPECT_THROW(station::backTray(w.find("slot0")), eng::NullReference) << "an object without an animator";
+    EXPECT_THROW(station::backTray(w.s.find("slot0")), eng::NullReference) << "an object without an animator";
 }
 
 // Holds a station's Stars reference, as the scene data gives it.
@@ -109,10 +124,9 @@ public:
 ENG_REGISTER(StarsField) { t.field("Stars", &StarsField::Stars); }
 
 TEST(StarBurst, OneCopyWhileTheHolderIsLiveAnotherOnceItIsEmpty) {
-    stagetest::World w(R"([ { "id": "tool", "components": [ { "type": "StarsField", "Stars": "Stars" } ] } ])",
-                       R"([ { "id": "Stars", "name": "Stars", "components": [ { "type": "ParticleSystem" } ] } ])");
+    World w({Obj("tool").with(Comp("StarsField").ref("Stars", "Stars"))}, {Obj("Stars").with(Comp("ParticleSystem"))});
     ASSERT_TRUE(w.faults.empty()) << w.faults.front();
-    auto stars = w.find("tool")->get<StarsField>()->Stars;
+    auto stars = w.s.find("tool")->get<StarsField>()->Stars;
     ASSERT_FALSE(stars.empty());
 
     eng::ObjectRef holder;
@@ -125,8 +139,8 @@ TEST(StarBurst, OneCopyWhileTheHolderIsLiveAnotherOnceItIsEmpty) {
     eng::ObjectRef first = holder;
     EXPECT_FALSE(station::burst(holder, stars, {-2, 0, 0})) << "the contact goes on: no second burst";
     EXPECT_EQ(holder, first);
-    w.frames();
-    EXPECT_EQ(w.countNamed("Stars"), 1);
+    w.s.frames(1);
+    EXPECT_EQ(w.s.countNamed("Stars"), 1);
 
     holder = {};  // the contact ended
     EXPECT_TRUE(station::burst(holder, stars, {-2, 0, 0}));
@@ -134,8 +148,8 @@ TEST(StarBurst, OneCopyWhileTheHolderIsLiveAnotherOnceItIsEmpty) {
 
     eng::destroy(holder);  // a copy that is gone no longer blocks
     EXPECT_TRUE(station::burst(holder, stars, {0, 0, 0}));
-    w.frames();
-    EXPECT_EQ(w.countNamed("Stars"), 2);
+    w.s.frames(1);
+    EXPECT_EQ(w.s.countNamed("Stars"), 2);
 
     eng::ObjectRef none;
     EXPECT_THROW(station::burst(none, eng::Ref<eng::ParticleSystem>{}, {0, 0, 0}), eng::NullReference);
@@ -143,13 +157,12 @@ TEST(StarBurst, OneCopyWhileTheHolderIsLiveAnotherOnceItIsEmpty) {
 
 // The three ends, also while the player still holds a tool from the tray.
 TEST(EndOfTreatment, EveryVariantSetsZoomOutAndHidesTheStage) {
-    const char* scene = R"([
-      { "id": "mouth" }, { "id": "table" },
-      { "id": "tray", "position": [0, -3.4], "components": [
-          { "type": "Animator", "controller": "anim/tray.json" } ],
-        "children": [ { "id": "tool", "components": [
-            { "type": "Collider", "size": [1.6, 1.6] }, { "type": "Body" }, { "type": "DragScript" } ] } ] }
-    ])";
+    const std::vector<eng::ObjectDesc> scene = {
+        Obj("mouth"), Obj("table"),
+        Obj("tray").at({0, -3.4f}).with(trayAnimator())
+            .child(Obj("tool").with(Comp("Collider").set("size", eng::Vec2{1.6f, 1.6f})).with(Comp("Body"))
+                       .with(Comp("DragScript"))),
+    };
     struct Case {
         const char* name;
         void (*end)(eng::ObjectRef mouth, eng::ObjectRef table, eng::ObjectRef tray);
@@ -165,24 +178,22 @@ TEST(EndOfTreatment, EveryVariantSetsZoomOutAndHidesTheStage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        stagetest::World w(scene);
+        World w(scene);
         ASSERT_TRUE(w.faults.empty()) << w.faults.front();
-        w.run(1.0);
-        ZoomInScript::zoomOut = false;
-        eng::ObjectRef tool = w.find("tool");
-        w.press(tool->position());
-        w.dragTo({0, 1, 0}, 5);
+        w.s.run(1.0);
+        eng::ObjectRef tool = w.s.find("tool");
+        w.s.press(tool->position().xy());
+        w.s.driver().dragTo(eng::Vec3{0, 1, 0}.xy(), 5 / 60.0f);
 
-        c.end(w.find("mouth"), w.find("table"), w.find("tray"));
+        c.end(w.s.find("mouth"), w.s.find("table"), w.s.find("tray"));
         EXPECT_TRUE(ZoomInScript::zoomOut);
-        EXPECT_FALSE(w.find("tray")->activeSelf());
-        EXPECT_FALSE(w.find("table")->activeSelf());
-        EXPECT_EQ(w.find("mouth")->activeSelf(), !c.hidesMouth);
+        EXPECT_FALSE(w.s.find("tray")->activeSelf());
+        EXPECT_FALSE(w.s.find("table")->activeSelf());
+        EXPECT_EQ(w.s.find("mouth")->activeSelf(), !c.hidesMouth);
         EXPECT_FALSE(tool->activeInHierarchy());
-        w.release();
-        w.frames(2);
+        w.s.driver().release();
+        w.s.frames(2);
     }
-    ZoomInScript::zoomOut = false;
 }
 
 }  // namespace
