@@ -11,62 +11,64 @@
 #include "platform/ads/ads.h"
 #include "platform/core/scene.h"
 #include "platform/platform.h"
+#include "tests/support/mini_scene.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 
 namespace {
 
+using minis::Comp;
+using minis::Obj;
+
 // Scene 0 stands in for the hall: the sound bank (with the applause) and the ad manager, both of
 // which keep themselves across loads.
-const char* kHall = R"({ "name": "hall", "objects": [
-  { "id": "camera", "name": "Main Camera", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
-  { "id": "bank", "name": "AudioManager", "components": [ { "type": "AudioManager", "_Clapping": "_Clapping" } ],
-    "children": [ { "id": "_Clapping", "components": [ { "type": "AudioSource", "clip": "sounds/applause.wav" } ] } ] },
-  { "id": "ads", "name": "AdsManager", "components": [ { "type": "AdsManager" } ] } ] })";
+std::vector<eng::ObjectDesc> hall() {
+    return {
+        Obj("camera").named("Main Camera").with(Comp("Camera").set("orthographicSize", 5)),
+        Obj("bank").named("AudioManager").with(Comp("AudioManager").ref("_Clapping", "_Clapping"))
+            .child(Obj("_Clapping").with(Comp("AudioSource").set("clip", eng::AudioClip{"sounds/applause.wav"}))),
+        Obj("ads").named("AdsManager").with(Comp("AdsManager")),
+    };
+}
 
-const char* kStage = R"({ "name": "stage", "objects": [
-  { "id": "camera", "name": "Main Camera", "position": [0.5, 0.25],
-    "components": [ { "type": "Camera", "orthographicSize": 5.5 } ] },
-  { "id": "stage", "components": [ { "type": "ZoomInScript", "table": "table", "Tray": "tray", "Mouth": "mouth",
-      "stars": "s0", "stars1": "s1", "stars2": "s2", "stars3": "s3", "stars4": "s4",
-      "part": "p0", "part1": "p1", "part2": "p2", "part3": "p3", "part4": "p4" } ] },
-  { "id": "table", "name": "table", "active": false },
-  { "id": "mouth", "name": "Mouth", "active": false },
-  { "id": "tray", "name": "Tray", "active": false,
-    "components": [ { "type": "Animator", "controller": "anim/tray.json" } ],
-    "children": [ { "id": "slot0" } ] },
-  { "id": "p0", "position": [-4, 2] }, { "id": "p1", "position": [4, 2] }, { "id": "p2", "position": [0, 3] },
-  { "id": "p3", "position": [-2.5, -1] }, { "id": "p4", "position": [2.5, -1] },
-  { "id": "winker", "components": [ { "type": "Animator", "controller": "anim/dog_eye.json" },
-                                    { "type": "Animatondelay" } ] } ],
-  "templates": [
-    { "id": "s0", "name": "finale0", "components": [ { "type": "ParticleSystem" } ] },
-    { "id": "s1", "name": "finale1", "components": [ { "type": "ParticleSystem" } ] },
-    { "id": "s2", "name": "finale2", "components": [ { "type": "ParticleSystem" } ] },
-    { "id": "s3", "name": "finale3", "components": [ { "type": "ParticleSystem" } ] },
-    { "id": "s4", "name": "finale4", "components": [ { "type": "ParticleSystem" } ] } ] })";
+std::vector<eng::ObjectDesc> stage() {
+    return {
+        Obj("camera").named("Main Camera").at({0.5f, 0.25f}).with(Comp("Camera").set("orthographicSize", 5.5f)),
+        Obj("stage").with(Comp("ZoomInScript").ref("table", "table").ref("Tray", "tray").ref("Mouth", "mouth")
+                              .ref("stars", "s0").ref("stars1", "s1").ref("stars2", "s2").ref("stars3", "s3")
+                              .ref("stars4", "s4").ref("part", "p0").ref("part1", "p1").ref("part2", "p2")
+                              .ref("part3", "p3").ref("part4", "p4")),
+        Obj("table").named("table").inactive(),
+        Obj("mouth").named("Mouth").inactive(),
+        Obj("tray").named("Tray").inactive().with(Comp("Animator").set("controller", eng::AssetPath{"anim/tray.json"}))
+            .child(Obj("slot0")),
+        Obj("p0").at({-4, 2}), Obj("p1").at({4, 2}), Obj("p2").at({0, 3}),
+        Obj("p3").at({-2.5f, -1}), Obj("p4").at({2.5f, -1}),
+        Obj("winker").with(Comp("Animator").set("controller", eng::AssetPath{"anim/dog_eye.json"}))
+            .with(Comp("Animatondelay")),
+    };
+}
 
-std::shared_ptr<eng::SceneDesc> parse(const char* text, int index) {
-    eng::LoadResult r = eng::parseScene(text, "zoom-test-" + std::to_string(index) + ".json");
-    for (auto& f : r.faults) ADD_FAILURE() << f;
-    if (r.scene) r.scene->buildIndex = index;
-    return r.scene;
+std::vector<eng::ObjectDesc> finales() {
+    std::vector<eng::ObjectDesc> out;
+    for (int i = 0; i < 5; ++i)
+        out.push_back(Obj("s" + std::to_string(i)).named("finale" + std::to_string(i)).with(Comp("ParticleSystem")));
+    return out;
 }
 
 // A headless run: the stand-in hall first, then the stage loaded as a walk would load it.
 struct Stage {
-    eng::Engine engine;
+    minis::MiniScene mini{3};
+    eng::Engine& engine = mini.e();
     eng::ads::Sdk* sdk = nullptr;
 
-    explicit Stage(eng::ads::Mode rewardedMode = eng::ads::Mode::fill) : engine(options()) {
-        AudioManager::Instance = {};
-        ZoomInScript::zoomIn = false;
+    explicit Stage(eng::ads::Mode rewardedMode = eng::ads::Mode::fill) {
         ZoomInScript::zoomOut = true;  // as a finished treatment leaves it
-        eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
+        mini.useGameAssets();
         sdk = &eng::ads::install(engine, eng::ads::Mode::fill);
         sdk->setUnitMode(ADs::GoogleAds::RewardVideoAD{}._VideoAdID, rewardedMode);
-        engine.addScene(0, parse(kHall, 0));
-        engine.addScene(1, parse(kStage, 1));
+        mini.addScene(0, hall());
+        mini.addScene(1, stage(), finales());
         engine.start(0);
         frame();
         engine.requestLoad(1);
@@ -103,14 +105,6 @@ struct Stage {
         int n = 0;
         while (ZoomInScript::zoomIn && n < 600) frame(), ++n;
         return n;
-    }
-
-    static eng::Engine::Options options() {
-        eng::Engine::Options o;
-        o.fixedStep = true;
-        o.seeded = true;
-        o.seed = 3;
-        return o;
     }
 };
 
