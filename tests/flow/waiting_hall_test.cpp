@@ -18,41 +18,37 @@ using playthrough::walkingName;
 // Seated patients sit in a row at y 2; walkers walk along y -3 past a sign (tag "sign"),
 // through the door area (the hall object) to the object tagged "end". "decor" is the one
 // other collider on the Default layer, to show that any hit commits the tap.
-const std::string kHall = R"({
-  "objects": [)" + playthrough::kSmallBank + R"(,
-    { "id": "hall", "name": "hall", "layer": "IgnoreTaps", "position": [0, -3],
-      "components": [
-        { "type": "WaitingHallScript", "_Camera": "cam", "doorOpen": "doorOpen",
-          "crocodileObject": "crocodileObject", "lionObject": "lionObject", "pandaobject": "pandaobject", "dogObject": "dogObject",
-          "walkingCrocodile": "walkingCrocodile", "walkingLion": "walkingLion", "walkingPanda": "walkingPanda", "walkingDog": "walkingDog" },
-        { "type": "Collider", "size": [1, 1] }
-      ] },
-    { "id": "cam", "name": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 }, { "type": "MainCamera_Script" } ] },
-    { "id": "doorOpen", "active": false },
-    { "id": "crocodileObject", "active": false, "position": [-3, 2], "components": [ { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "lionObject", "active": false, "position": [-1, 2], "components": [ { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "pandaobject", "active": false, "position": [1, 2], "components": [ { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "dogObject", "active": false, "position": [3, 2], "components": [ { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "walkingCrocodile", "active": false, "layer": "IgnoreTaps", "position": [-6, -3],
-      "components": [ { "type": "Animal" }, { "type": "Body" }, { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "walkingLion", "active": false, "layer": "IgnoreTaps", "position": [-6, -3],
-      "components": [ { "type": "Animal" }, { "type": "Body" }, { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "walkingPanda", "active": false, "layer": "IgnoreTaps", "position": [-6, -3],
-      "components": [ { "type": "Animal" }, { "type": "Body" }, { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "walkingDog", "active": false, "layer": "IgnoreTaps", "position": [-6, -3],
-      "components": [ { "type": "Animal" }, { "type": "Body" }, { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "decor", "position": [-4, -1], "components": [ { "type": "Collider", "size": [1, 1] } ] },
-    { "id": "sign", "tag": "sign", "layer": "IgnoreTaps", "position": [-3, -3], "components": [ { "type": "Collider", "size": [0.5, 0.5] } ] },
-    { "id": "end", "tag": "end", "layer": "IgnoreTaps", "position": [4, -3], "components": [ { "type": "Collider", "size": [0.5, 0.5] } ] }
-  ]
-})";
-const char* const kRoom = R"({ "objects": [ { "id": "room" } ] })";
+using minis::Comp;
+using minis::Obj;
+
+Comp box(eng::Vec2 size = {1, 1}) { return Comp("Collider").set("size", size); }
+
+std::vector<eng::ObjectDesc> hall() {
+    Comp script("WaitingHallScript");
+    script.ref("_Camera", "cam").ref("doorOpen", "doorOpen");
+    for (int pick = 1; pick <= 4; ++pick) script.ref(seatedName(pick), seatedName(pick)).ref(walkingName(pick), walkingName(pick));
+    std::vector<eng::ObjectDesc> objects = {
+        playthrough::smallBank(),
+        Obj("hall").layer(eng::kLayerIgnoreTaps).at({0, -3}).with(script).with(box()),
+        Obj("cam").with(Comp("Camera").set("orthographicSize", 5)).with(Comp("MainCamera_Script")),
+        Obj("doorOpen").inactive(),
+    };
+    for (int pick = 1; pick <= 4; ++pick) objects.push_back(Obj(seatedName(pick)).inactive().at({-5.0f + 2 * pick, 2}).with(box()));
+    for (int pick = 1; pick <= 4; ++pick)
+        objects.push_back(Obj(walkingName(pick)).inactive().layer(eng::kLayerIgnoreTaps).at({-6, -3})
+                              .with(Comp("Animal")).with(Comp("Body")).with(box()));
+    objects.push_back(Obj("decor").at({-4, -1}).with(box()));
+    objects.push_back(Obj("sign").tag("sign").layer(eng::kLayerIgnoreTaps).at({-3, -3}).with(box({0.5f, 0.5f})));
+    objects.push_back(Obj("end").tag("end").layer(eng::kLayerIgnoreTaps).at({4, -3}).with(box({0.5f, 0.5f})));
+    return objects;
+}
+std::vector<eng::ObjectDesc> room() { return {Obj("room")}; }
 
 struct SmallHall {
     Game game;
     explicit SmallHall(uint32_t seed) : game(seed, false) {
-        game.addScene(0, kHall);
-        for (int i = 1; i <= 4; ++i) game.addScene(i, kRoom);
+        game.addScene(0, hall());
+        for (int i = 1; i <= 4; ++i) game.addScene(i, room());
         game.start();
     }
     app::Driver& d() { return game.driver(); }
@@ -224,16 +220,10 @@ TEST(WaitingHall, OnlyTheEndObjectLoadsTheStoredTreatmentScene) {
 
 TEST(ScreenEnd, DetachesOnlyTheCameraTaggedObjectKeepingItsWorldPosition) {
     Game game(1, false);
-    game.addScene(0, R"({
-      "objects": [
-        { "id": "rig", "position": [-3, 0], "components": [ { "type": "Animal" }, { "type": "Body" } ],
-          "children": [
-            { "id": "marker", "tag": "camera", "position": [0, 1], "components": [ { "type": "Collider", "size": [0.5, 0.5] } ] },
-            { "id": "other", "tag": "wall", "position": [0, -1], "components": [ { "type": "Collider", "size": [0.5, 0.5] } ] }
-          ] },
-        { "id": "screenEnd", "position": [2, 0], "components": [ { "type": "screen_end" }, { "type": "Collider", "size": [0.5, 4] } ] }
-      ]
-    })");
+    game.addScene(0, {Obj("rig").at({-3, 0}).with(Comp("Animal")).with(Comp("Body"))
+                          .child(Obj("marker").tag("camera").at({0, 1}).with(box({0.5f, 0.5f})))
+                          .child(Obj("other").tag("wall").at({0, -1}).with(box({0.5f, 0.5f}))),
+                      Obj("screenEnd").at({2, 0}).with(Comp("screen_end")).with(box({0.5f, 4}))});
     game.start();
     app::Driver& d = game.driver();
     eng::Object& marker = *d.find("marker");

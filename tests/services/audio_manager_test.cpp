@@ -10,13 +10,13 @@ namespace {
 using playthrough::Game;
 
 // A hall with a bank of two sources, and a room without one.
-const std::string kWithBank = R"({ "objects": [)" + playthrough::kSmallBank + "] }";
-const char* const kWithoutBank = R"({ "objects": [ { "id": "room" } ] })";
+std::vector<eng::ObjectDesc> withBank() { return {playthrough::smallBank()}; }
+std::vector<eng::ObjectDesc> withoutBank() { return {minis::Obj("room")}; }
 
 TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {
     Game game(1, false);
-    game.addScene(0, kWithBank);
-    game.addScene(1, kWithoutBank);
+    game.addScene(0, withBank());
+    game.addScene(1, withoutBank());
     game.start();
     eng::Engine& e = game.engine();
     app::Driver& d = game.driver();
@@ -48,8 +48,8 @@ TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {
 TEST(AudioManager, BankMadeInALaterSceneRegistersWhenNoneLives) {
     // The first scene has no bank; the first bank to arrive becomes the live one.
     Game game(1, false);
-    game.addScene(0, kWithoutBank);
-    game.addScene(1, kWithBank);
+    game.addScene(0, withoutBank());
+    game.addScene(1, withBank());
     game.start();
     EXPECT_TRUE(AudioManager::Instance.empty());
     eng::loadScene(1);

@@ -7,7 +7,9 @@
 //   game.driver().tap({-7, -1.2f});
 //
 // Class-wide fields outlive an engine, so every Game first puts them back to program-start
-// values: each test starts as a fresh run would.
+// values: each test starts as a fresh run would. Game belongs to the family of
+// tests/support/mini_scene.h: the same reset, headless options and asset paths, the same
+// structured scene values (minis::Obj, minis::Comp) for the scenes a test adds.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +27,7 @@
 #include "platform/platform.h"
 #include "services/AudioManager.h"
 #include "services/GameManager.h"
+#include "tests/support/mini_scene.h"
 
 namespace playthrough {
 
@@ -32,23 +35,21 @@ namespace playthrough {
 // defined, with ENG_CLASS_WIDE).
 inline void resetClassWideState() { eng::resetClassWide(); }
 
-inline void useGameAssets() {
-    eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
-    eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
+using minis::useGameAssets;
+
+inline eng::Engine::Options headlessOptions(uint32_t seed) { return minis::headlessOptions(seed); }
+
+// A sound bank with the two sources the hall uses, for tests that write small halls of their own.
+inline eng::ObjectDesc smallBank() {
+    using minis::Comp;
+    using minis::Obj;
+    return Obj("bank").named("AudioManager").with(Comp("AudioManager").ref("_Background", "music").ref("_Door", "door"))
+        .child(Obj("music").named("_Background")
+                   .with(Comp("AudioSource").set("clip", eng::AudioClip{"sounds/music.wav"}).set("loop", true)))
+        .child(Obj("door").named("_Door").with(Comp("AudioSource").set("clip", eng::AudioClip{"sounds/door.wav"})));
 }
 
-inline eng::Engine::Options headlessOptions(uint32_t seed) {
-    eng::Engine::Options o;
-    o.seed = seed;
-    o.seeded = true;
-    o.fixedStep = true;
-    o.screenWidth = 1280;
-    o.screenHeight = 720;
-    return o;
-}
-
-// A sound bank with the two sources the hall uses, as one object of a scene's "objects" list,
-// for tests that write small halls of their own.
+// The same bank as scene-file text, for tests that write a scene as JSON.
 inline const std::string kSmallBank = R"(
     { "id": "bank", "name": "AudioManager",
       "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
@@ -94,6 +95,15 @@ public:
         }
         r.scene->buildIndex = buildIndex;
         engine_.addScene(buildIndex, r.scene);
+    }
+    // Adds a scene written as structured values (minis::Obj) under `buildIndex`.
+    void addScene(int buildIndex, std::vector<eng::ObjectDesc> objects, std::vector<eng::ObjectDesc> templates = {}) {
+        auto scene = std::make_shared<eng::SceneDesc>();
+        scene->file = "test-scene-" + std::to_string(buildIndex) + ".json";
+        scene->buildIndex = buildIndex;
+        scene->objects = std::move(objects);
+        scene->templates = std::move(templates);
+        engine_.addScene(buildIndex, scene);
     }
 
     eng::Engine& engine() { return engine_; }
