@@ -11,6 +11,7 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
+#include "tests/support/mini_scene.h"
 
 namespace ads = eng::ads;
 
@@ -18,15 +19,9 @@ namespace {
 
 const std::string kUnit = "test-unit";
 
-eng::Engine::Options headlessOptions() {
-    eng::Engine::Options o;
-    o.fixedStep = true;
-    o.seeded = true;
-    return o;
-}
-
 struct SdkTest : ::testing::Test {
-    eng::Engine engine{headlessOptions()};
+    minis::MiniScene mini{0};
+    eng::Engine& engine = mini.e();
 
     ads::Sdk& install(ads::Mode mode, bool window = false) { return ads::install(engine, mode, window); }
     void run(double seconds) {
@@ -34,10 +29,7 @@ struct SdkTest : ::testing::Test {
         for (int i = 0; i < n; ++i) engine.frame(1.0 / 60);
     }
     void press(eng::Vec2 at) {
-        engine.setPointer({true, at});
-        engine.frame(1.0 / 60);
-        engine.setPointer({false, at});
-        engine.frame(1.0 / 60);
+        mini.driver().tapScreen(at);
     }
     static eng::Vec2 centre(ads::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 };

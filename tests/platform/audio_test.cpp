@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "tests/support/mini_scene.h"
 
 namespace fs = std::filesystem;
 using eng::AudioSource;
@@ -40,12 +41,12 @@ public:
 };
 
 struct AudioFixture : ::testing::Test {
-    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<minis::MiniScene> mini;
+    eng::Engine* engine = nullptr;
     void SetUp() override {
-        eng::Engine::Options o;
-        o.fixedStep = true;
-        engine = std::make_unique<eng::Engine>(o);
-        eng::assets::setSearchPath({std::string(SMILE_BUILD_DIR) + "/assets", std::string(SMILE_SOURCE_DIR) + "/assets"});
+        mini = std::make_unique<minis::MiniScene>();
+        engine = &mini->e();
+        mini->useGameAssets();
     }
     eng::Ref<AudioSource> source(const std::string& name, const std::string& clip, bool loop = false) {
         eng::ObjectRef o = engine->createObject(name);

@@ -12,6 +12,7 @@
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "tests/support/mini_scene.h"
 
 namespace {
 
@@ -34,28 +35,16 @@ struct ContactLog : Component {
     void onContactStay(const Contact& c) override { record("stay", c); }
     void onContactEnd(const Contact& c) override { record("end", c); }
 };
-Lines ContactLog::lines;
-std::function<void(ContactLog&, const std::string&, const Contact&)> ContactLog::react;
-std::vector<Contact> ContactLog::seen;
+ENG_CLASS_WIDE(Lines, ContactLog::lines);
+ENG_CLASS_WIDE(std::function<void(ContactLog&, const std::string&, const Contact&)>, ContactLog::react);
+ENG_CLASS_WIDE(std::vector<Contact>, ContactLog::seen);
 
 ENG_REGISTER(ContactLog) {}
 
 // One engine with a few objects; one per case, since only one engine lives at a time.
 struct World {
-    Engine engine{options()};
-
-    static Engine::Options options() {
-        Engine::Options o;
-        o.fixedStep = true;
-        o.seeded = true;
-        return o;
-    }
-    World() {
-        ContactLog::lines.clear();
-        ContactLog::seen.clear();
-        ContactLog::react = nullptr;
-    }
-    ~World() { ContactLog::react = nullptr; }
+    minis::MiniScene mini{0};  // every class-wide field back to its start, the log included
+    Engine& engine = mini.e();
 
     // An object tagged with its name, with a logging component and a 1 x 1 box collider.
     ObjectRef make(const std::string& name, Vec2 at, bool body, ObjectRef parent = {}, bool collider = true) {

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/core/scene.h"
 #include "services/AdsManager.h"
+#include "tests/support/mini_scene.h"
 
 namespace ads = eng::ads;
 
@@ -24,7 +25,7 @@ public:
     }
     void Return() { returnedAt = eng::Engine::current()->gameTime(); }
 };
-double AdsCompletionProbe::returnedAt = -1;
+ENG_CLASS_WIDE(double, AdsCompletionProbe::returnedAt, -1);
 
 ENG_REGISTER(AdsCompletionProbe) {
     t.op("Complete", &AdsCompletionProbe::Complete);
@@ -36,31 +37,20 @@ namespace {
 const std::string kRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
 const std::string kInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
 
-std::shared_ptr<const eng::SceneDesc> scene(const std::string& json, const std::string& name) {
-    eng::LoadResult r = eng::parseScene(json, name);
-    for (auto& f : r.faults) ADD_FAILURE() << f;
-    return r.scene;
-}
-
 struct AdsManagerTest : ::testing::Test {
-    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<minis::MiniScene> mini_;
     ads::Sdk* sdk = nullptr;
 
-    eng::Engine& engine() const { return *engine_; }
+    eng::Engine& engine() const { return mini_->e(); }
     void SetUp() override { fresh(); }
     // A new run: a new engine with the hall (holding the manager) and a room.
     void fresh() {
-        engine_.reset();
-        eng::Engine::Options o;
-        o.fixedStep = true;
-        o.seeded = true;
-        engine_ = std::make_unique<eng::Engine>(o);
-        engine().addScene(0, scene(R"({"name": "hall", "objects": [
-            {"id": "AdsManager", "components": [{"type": "AdsManager"}]},
-            {"id": "probe", "components": [{"type": "AdsCompletionProbe"}]}]})", "hall.json"));
-        engine().addScene(1, scene(R"({"name": "room", "objects": [
-            {"id": "probe", "components": [{"type": "AdsCompletionProbe"}]}]})", "room.json"));
-        AdsCompletionProbe::returnedAt = -1;
+        using minis::Comp;
+        using minis::Obj;
+        mini_.reset();
+        mini_ = std::make_unique<minis::MiniScene>(0);
+        mini_->addScene(0, {Obj("AdsManager").with(Comp("AdsManager")), Obj("probe").with(Comp("AdsCompletionProbe"))});
+        mini_->addScene(1, {Obj("probe").with(Comp("AdsCompletionProbe"))});
     }
     void start(ads::Mode mode, bool window = false) {
         sdk = &ads::install(engine(), mode, window);
@@ -100,10 +90,7 @@ struct AdsManagerTest : ::testing::Test {
     void pressClose() {
         ads::Rect r = ads::closeButtonRect(engine().screenWidth(), engine().screenHeight());
         eng::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
-        engine().setPointer({true, at});
-        engine().frame(1.0 / 60);
-        engine().setPointer({false, at});
-        engine().frame(1.0 / 60);
+        mini_->driver().tapScreen(at);
     }
     void runOp(const char* op) {
         eng::ObjectRef probe = engine().find("probe");
@@ -133,11 +120,12 @@ TEST_F(AdsManagerTest, StartUpPreloadsRewardedThenInterstitialThenShowsABanner) 
 }
 
 TEST_F(AdsManagerTest, SceneDataSetsTheAdUnitsAndTheBannerPosition) {
-    engine().addScene(0, scene(R"({"name": "hall", "objects": [
-        {"id": "AdsManager", "components": [{"type": "AdsManager",
-            "_BannerAd._BannerID": "banner-unit", "_BannerAd._AdPosition": 1,
-            "_InterstitialAd._InterstitialID": "card-unit", "_RewardAd._VideoAdID": "video-unit"}]}]})",
-                             "hall.json"));
+    mini_->addScene(0, {minis::Obj("AdsManager")
+                            .with(minis::Comp("AdsManager")
+                                      .set("_BannerAd._BannerID", std::string("banner-unit"))
+                                      .set("_BannerAd._AdPosition", 1)
+                                      .set("_InterstitialAd._InterstitialID", std::string("card-unit"))
+                                      .set("_RewardAd._VideoAdID", std::string("video-unit")))});
     start(ads::Mode::fill);
     EXPECT_EQ(AdsManager::Instance->_BannerAd._AdPosition, ads::AdPosition::Bottom);
     std::vector<std::string> units;

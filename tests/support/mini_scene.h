@@ -79,6 +79,10 @@ public:
         d_.fields.push_back(std::move(field));
         return *this;
     }
+    template <size_t N>
+    Comp& set(const std::string& name, const char (&text)[N]) {
+        return set(name, eng::FieldValue{std::string(text)});
+    }
     // An object, component or list reference by ids; no id (or "") for none.
     Comp& ref(const std::string& name, std::vector<std::string> ids) {
         eng::ComponentDesc::Field field;
