@@ -1,4 +1,5 @@
-// The asset search path, the scene folder, and file access through SDL's file streams.
+// The asset search path, the scene folder, and file access through the platform's file streams
+// (platform/core/file_streams.h; SDL's, so packed Android assets read the same way).
 //
 // Nothing is compiled in: until the front end sets them, the search path is empty and the
 // scene folder is "scenes" as it stands. The data folder is found at start-up relative to the
@@ -6,12 +7,12 @@
 // folder.
 #include "platform/core/assets.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+
+#include "platform/core/file_streams.h"
 
 namespace eng::assets {
 
@@ -30,11 +31,6 @@ std::string join(const std::string& root, const std::string& path) {
     return root + "/" + path;
 }
 bool isAbsolute(const std::string& p) { return !p.empty() && p.front() == '/'; }
-
-struct RwClose {
-    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
-};
-using Stream = std::unique_ptr<SDL_RWops, RwClose>;
 }  // namespace
 
 void setSearchPath(std::vector<std::string> r) { roots() = std::move(r); }
@@ -46,28 +42,14 @@ bool fileExists(const std::string& file) {
     // asked (inside a package a path that opens is always a file).
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return false;
-    Stream rw(SDL_RWFromFile(file.c_str(), "rb"));
-    return rw != nullptr;
+    return streams::canOpen(file);
 }
 
 std::optional<std::string> readFile(const std::string& file) {
     if (file.empty()) return std::nullopt;
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-    Stream rw(SDL_RWFromFile(file.c_str(), "rb"));
-    if (!rw) return std::nullopt;
-    std::string out;
-    Sint64 size = SDL_RWsize(rw.get());
-    if (size > 0) out.reserve(size_t(size));
-    char buf[16384];
-    for (;;) {
-        size_t n = SDL_RWread(rw.get(), buf, 1, sizeof buf);
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    // A short read before the known end is a read error, not a short file.
-    if (size > 0 && Sint64(out.size()) < size) return std::nullopt;
-    return out;
+    return streams::readAll(file);
 }
 
 std::optional<std::string> resolve(const std::string& assetPath) {
@@ -128,9 +110,7 @@ std::optional<std::string> findDataDir(const std::string& explicitDir, std::stri
 #endif
         if (const char* env = std::getenv("SMILE_SAFARI_DATA"); env && *env) {
             candidates.push_back(env);
-        } else if (char* base = SDL_GetBasePath()) {
-            std::string b = base;  // ends with a separator
-            SDL_free(base);
+        } else if (std::string b = streams::basePath(); !b.empty()) {  // ends with a separator
             candidates.push_back(b + "../share/smile-safari");
             candidates.push_back(b + "assets");
             candidates.push_back(b.size() > 1 ? b.substr(0, b.size() - 1) : b);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "tests/support/mini_scene.h"
 #include "treatment/plan.h"
 
 namespace {
@@ -27,7 +28,8 @@ std::string read(const fs::path& p) {
 }
 
 struct Row {
-    std::string line, patient, cls, file, object;
+    std::string line, patient, cls, file;
+    std::vector<std::string> objects;  // one or more object paths
 };
 
 std::string unquote(std::string cell) {
@@ -50,7 +52,11 @@ std::vector<Row> mapRows() {
         std::string cell;
         while (std::getline(cs, cell, '|')) cells.push_back(unquote(cell));
         if (cells.size() < 6) continue;
-        rows.push_back({line, cells[0], cells[2], cells[3], cells[4]});
+        std::vector<std::string> objects;
+        std::istringstream os(cells[4]);
+        std::string path;
+        while (std::getline(os, path, ',')) objects.push_back(unquote(path));
+        rows.push_back({line, cells[0], cells[2], cells[3], objects});
     }
     return rows;
 }
@@ -69,6 +75,7 @@ const std::map<std::string, std::string> kScenes = {
 }  // namespace
 
 TEST(ReadmeMap, RowsAgreeWithTheHeadersAndTheScenes) {
+    minis::useGameAssets();
     const std::vector<Row> rows = mapRows();
     ASSERT_GE(rows.size(), 30u) << "the map of required names is missing from README.md";
     for (const Row& r : rows) {
@@ -83,10 +90,12 @@ TEST(ReadmeMap, RowsAgreeWithTheHeadersAndTheScenes) {
         ASSERT_TRUE(loaded.scene) << scene->second << " does not load";
         std::set<std::string> found;
         for (const auto& o : loaded.scene->objects) carriers(o, "", r.cls, found);
-        if (!found.empty()) {
-            EXPECT_TRUE(found.count(r.object)) << r.cls << " is in " << scene->second << " on " << *found.begin()
-                                               << ", not on " << r.object << ": correct the row";
-        }
+        if (found.empty()) continue;  // the room does not have it yet
+        std::set<std::string> listed(r.objects.begin(), r.objects.end());
+        for (const std::string& f : found)
+            EXPECT_TRUE(listed.count(f)) << r.cls << " is in " << scene->second << " on " << f << ": correct the row";
+        for (const std::string& l : listed)
+            EXPECT_TRUE(found.count(l)) << r.cls << " is not on " << l << " in " << scene->second << ": correct the row";
     }
 }
 
