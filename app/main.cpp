@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "/shot-%04d-scene%d-%s-%07.2fs.png", shots++, engine.sceneIndex(), why,
                       engine.gameTime());
         if (!frontend->screenshot(engine, opt.screenshotDir + name))
-            eng::diagnostic(std::string("screenshot failed: ") + opt.screenshotDir + name);
+            eng::diagnostic("app", "screenshot failed: " + opt.screenshotDir + name);
     };
 
     auto frameFn = [&] {

@@ -22,7 +22,7 @@ const bool* flag(std::string_view station) {
     static const bool never = false;
     static std::map<std::string, bool, std::less<>> reported;
     if (reported.emplace(std::string(station), true).second)
-        eng::diagnostic("plan: no station '" + std::string(station) + "' has enrolled its isActive flag");
+        eng::diagnostic("plan", "no station '" + std::string(station) + "' has enrolled its isActive flag");
     return &never;
 }
 

@@ -207,11 +207,11 @@ void loadAdObject(Record& r, std::shared_ptr<Sdk::Network> net) {
 void showFullScreen(Record& r, std::shared_ptr<Sdk::Network> net) {
     if (!net) return;
     if (!r.loaded || r.showing) {
-        diagnostic(std::string("ads: ") + kindName(r.kind) + " " + r.unit + ": show while not loaded; ignored");
+        diagnostic("ads", std::string(kindName(r.kind)) + " " + r.unit + ": show while not loaded; ignored");
         return;
     }
     if (net->showingRecord()) {
-        diagnostic(std::string("ads: ") + kindName(r.kind) + " " + r.unit + ": another ad is on screen; ignored");
+        diagnostic("ads", std::string(kindName(r.kind)) + " " + r.unit + ": another ad is on screen; ignored");
         return;
     }
     for (auto& w : net->records)
@@ -403,7 +403,7 @@ void Sdk::tick(double now) {
         try {
             deliver();
         } catch (const std::exception& e) {
-            diagnostic(std::string("ads: an ad event handler failed: ") + e.what());
+            diagnostic("ads", std::string("an ad event handler failed: ") + e.what());
         }
     }
     due.clear();
@@ -516,7 +516,7 @@ Sdk& install(Engine& engine, Mode mode, bool window) {
     c.useDeviceIdentifiers = false;
     Sdk& ref = *sdk;
     engine.addService(std::move(sdk));
-    diagnostic(std::string("ads: SDK ready (") + modeName(mode) + ", child-directed, rating G, non-personalised)");
+    diagnostic("ads", std::string("SDK ready (") + modeName(mode) + ", child-directed, rating G, non-personalised)");
     return ref;
 }
 

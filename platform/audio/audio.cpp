@@ -38,7 +38,7 @@ std::string objectName(const Component& c) {
 void reportMissing(const std::string& source, const std::string& clip) {
     static std::set<std::string> reported;
     if (!reported.insert(clip).second) return;
-    diagnostic("AudioSource on '" + source + "': clip: '" + clip + "' is not found on the asset search path");
+    diagnostic("audio", "AudioSource on '" + source + "': clip: '" + clip + "' is not found on the asset search path");
 }
 
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }

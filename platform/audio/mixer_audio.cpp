@@ -88,7 +88,7 @@ private:
         auto it = chunks_.find(file);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) diagnostic("audio: " + file + ": cannot load the clip: " + Mix_GetError());
+        if (!chunk) diagnostic("audio", file + ": cannot load the clip: " + Mix_GetError());
         chunks_[file] = chunk;
         return chunk;
     }
@@ -104,13 +104,13 @@ private:
 
 std::unique_ptr<AudioBackend> makeMixerAudio() {
     if (audio_detail::liveMixer()) {
-        diagnostic("audio: the sound device is already open; running silently");
+        diagnostic("audio", "the sound device is already open; running silently");
         return nullptr;
     }
     bool ownsSubsystem = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            diagnostic(std::string("audio: no sound device (") + SDL_GetError() + "); running silently");
+            diagnostic("audio", std::string("no sound device (") + SDL_GetError() + "); running silently");
             return nullptr;
         }
         ownsSubsystem = true;
@@ -119,7 +119,7 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
     // step (a sound that plays while a tool lies on something) then always starts on a block edge,
     // and one that repeats every 20 ms joins itself without a click.
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
-        diagnostic(std::string("audio: no sound device (") + Mix_GetError() + "); running silently");
+        diagnostic("audio", std::string("no sound device (") + Mix_GetError() + "); running silently");
         if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -180,11 +180,11 @@ uint32_t Engine::addComponentByName(ObjectRef object, const std::string& typeNam
     Object* o = resolve(object);
     const TypeInfo* info = Registry::instance().find(typeName);
     if (!o) {
-        diagnostic("addComponent " + typeName + ": the object no longer exists");
+        diagnostic("engine", "addComponent " + typeName + ": the object no longer exists");
         return kNoSlot;
     }
     if (!info || !info->create) {
-        diagnostic("addComponent on '" + o->name + "': no registered component type '" + typeName + "'");
+        diagnostic("engine", "addComponent on '" + o->name + "': no registered component type '" + typeName + "'");
         return kNoSlot;
     }
     Component* c = o->addComponent(info->create(), &info->name);
@@ -201,7 +201,7 @@ uint32_t Engine::addComponentByName(ObjectRef object, const std::string& typeNam
 uint32_t Engine::addComponentByType(ObjectRef object, std::type_index type) {
     const TypeInfo* info = Registry::instance().find(type);
     if (!info) {
-        diagnostic(std::string("addComponent: component type ") + type.name() + " is not registered");
+        diagnostic("engine", std::string("addComponent: component type ") + type.name() + " is not registered");
         return 0xffffffffu;
     }
     return addComponentByName(object, info->name);
@@ -297,7 +297,7 @@ void Engine::schedule(Component& c, const std::string& op, float delay) {
     Object* o = resolve(c.object());
     const TypeInfo* info = Registry::instance().find(c.typeName());
     if (!info || !info->ops.count(op)) {
-        diagnostic("schedule on '" + nameOf(o) + "': " + c.typeName() + " has no operation '" + op + "'");
+        diagnostic("engine", "schedule on '" + nameOf(o) + "': " + c.typeName() + " has no operation '" + op + "'");
         return;
     }
     Impl::Scheduled s;
@@ -370,14 +370,14 @@ void Engine::frame(double realSeconds) {
         try {
             services_[i]->tick(unscaledTime_);
         } catch (const std::exception& e) {
-            diagnostic(std::string("engine service tick: ") + e.what());
+            diagnostic("engine", std::string("service tick: ") + e.what());
         }
     }
     for (size_t i = 0; i < services_.size(); ++i) {
         try {
             services_[i]->advance(dt_);
         } catch (const std::exception& e) {
-            diagnostic(std::string("engine service advance: ") + e.what());
+            diagnostic("engine", std::string("service advance: ") + e.what());
         }
     }
     impl_->removeDestroyed();
@@ -395,7 +395,7 @@ void Engine::Impl::stepPhysics() {
         try {
             physics->step();
         } catch (const std::exception& e) {
-            eng::diagnostic(std::string("physics step: ") + e.what());
+            eng::diagnostic("physics", std::string("step: ") + e.what());
         }
     }
     engine.dt_ = frameDt;
@@ -456,7 +456,7 @@ void Engine::Impl::routePointer() {
         try {
             take = engine.services_[i]->route(phase, p.screen, take);
         } catch (const std::exception& e) {
-            eng::diagnostic(std::string("engine service pointer: ") + e.what());
+            eng::diagnostic("engine", std::string("service pointer: ") + e.what());
         }
     }
     // A press a part took (an ad over the screen, a UI button) is not a press for the game's
@@ -547,7 +547,7 @@ void keepAcrossLoads(ObjectRef object) {
     Object* o = object.get();
     if (!o) return;
     if (o->parent().get()) {
-        diagnostic("keepAcrossLoads: '" + o->name + "' is not a root object; only root objects are kept");
+        diagnostic("engine", "keepAcrossLoads: '" + o->name + "' is not a root object; only root objects are kept");
         return;
     }
     o->keptAcrossLoads = true;
@@ -585,6 +585,8 @@ void trace(const std::string& line) {
     if (Engine* e = Engine::current()) e->traceLines().push_back(line);
     std::cout << line << std::endl;
 }
+
+void diagnostic(const char* module, const std::string& text) { diagnostic(std::string(module) + ": " + text); }
 
 void diagnostic(const std::string& text) {
     const std::string line = oneLine(text);

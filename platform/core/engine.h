@@ -45,7 +45,13 @@ float timeScale();
 void setTimeScale(float scale);
 int randomRange(int minInclusive, int maxExclusive);  // uniform integer
 void trace(const std::string& line);        // a trace line on standard output
-void diagnostic(const std::string& line);   // an engine diagnostic on standard error
+// Engine diagnostics on standard error, one line each, in two shapes. A fault of data names what
+// it is about first: "<file>: <object path>: <Component>.<field>: <what>", or "'<object>'
+// <Component>.<handler>: <what>" for a handler. Every other line starts with its module's tag
+// and a colon ("engine: ", "physics: ", "audio: ", "ads: ", "headless: ", "plan: ", "app: "),
+// written by the second form. The scene lines ("scene N loaded") stand as they are.
+void diagnostic(const std::string& line);
+void diagnostic(const char* module, const std::string& text);  // "<module>: <text>"
 
 // A part of the engine that joins the frame at fixed points: the renderer (animators,
 // particles, UI buttons, the draw pass) and the ad SDK are parts. Parts are kept in ascending

@@ -118,12 +118,12 @@ void Engine::Impl::instantiate(const std::shared_ptr<const SceneDesc>& scene, in
 ObjectRef Engine::Impl::copy(ObjectRef templ, Vec3 position) {
     Object* t = engine.resolve(templ);
     if (!t) {
-        eng::diagnostic("spawn: the template reference is empty");
+        eng::diagnostic("engine", "spawn: the template reference is empty");
         return {};
     }
     auto it = sources.find(key(templ));
     if (it == sources.end()) {
-        eng::diagnostic("spawn: '" + t->name + "' was not made from a scene description and cannot be copied");
+        eng::diagnostic("engine", "spawn: '" + t->name + "' was not made from a scene description and cannot be copied");
         return {};
     }
     Source src = it->second;

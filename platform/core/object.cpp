@@ -141,7 +141,7 @@ void Object::setParent(ObjectRef parent) {
     // Refuse to make an object its own ancestor.
     for (Object* a = np; a; a = parentOf(*a))
         if (a == this) {
-            diagnostic("setParent: '" + name + "' cannot become a child of its own descendant '" + np->name + "'");
+            diagnostic("engine", "setParent: '" + name + "' cannot become a child of its own descendant '" + np->name + "'");
             return;
         }
     bool was = activeInHierarchy();

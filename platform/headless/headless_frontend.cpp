@@ -47,7 +47,7 @@ private:
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) {
-            diagnostic(std::string("headless: cannot make an off-screen canvas: ") + SDL_GetError());
+            diagnostic("headless", std::string("cannot make an off-screen canvas: ") + SDL_GetError());
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
