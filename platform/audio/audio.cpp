@@ -7,13 +7,13 @@
 // is paused. Every play and stop is recorded on the engine for the play-through checks.
 #include "platform/audio/audio.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/audio/audio_internal.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -60,44 +60,32 @@ const bool lentToCheck = [] {
 }  // namespace
 
 // Walks the RIFF chunks for "fmt " and "data"; the length is the data size over the byte rate.
-// Read through SDL's file streams, as every asset is.
+// The file is read through assets::readFile, as every asset is.
 double wavLength(const std::string& file) {
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return 0;
-    struct Closer {
-        SDL_RWops* rw;
-        ~Closer() { SDL_RWclose(rw); }
-    } closer{rw};
-    auto read = [rw](unsigned char* p, size_t n) { return SDL_RWread(rw, p, 1, n) == n; };
-    unsigned char header[12];
-    if (!read(header, 12)) return 0;
-    if (std::string(reinterpret_cast<char*>(header), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
-        return 0;
+    std::optional<std::string> bytes = assets::readFile(file);
+    if (!bytes) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes->data());
+    const size_t n = bytes->size();
+    if (n < 12 || bytes->compare(0, 4, "RIFF") != 0 || bytes->compare(8, 4, "WAVE") != 0) return 0;
     uint32_t byteRate = 0;
-    while (true) {
-        unsigned char chunk[8];
-        if (!read(chunk, 8)) return 0;
-        std::string id(reinterpret_cast<char*>(chunk), 4);
-        uint32_t size = le32(chunk + 4);
-        Sint64 skip = 0;
+    for (size_t at = 12; at + 8 <= n;) {
+        const std::string id = bytes->substr(at, 4);
+        const uint32_t size = le32(p + at + 4);
+        at += 8;
         if (id == "fmt ") {
-            unsigned char fmt[16];
-            if (size < 16 || !read(fmt, 16)) return 0;
-            byteRate = le32(fmt + 8);
+            if (size < 16 || at + 16 > n) return 0;
+            byteRate = le32(p + at + 8);
             if (byteRate == 0) {
-                uint32_t rate = le32(fmt + 4);
-                uint16_t channels = le16(fmt + 2), bits = le16(fmt + 14);
+                uint32_t rate = le32(p + at + 4);
+                uint16_t channels = le16(p + at + 2), bits = le16(p + at + 14);
                 byteRate = rate * channels * ((bits + 7) / 8);
             }
-            skip = Sint64(size) - 16 + (size & 1);
         } else if (id == "data") {
             return byteRate ? double(size) / byteRate : 0;
-        } else {
-            skip = Sint64(size) + (size & 1);
         }
-        if (skip > 0 && SDL_RWseek(rw, skip, RW_SEEK_CUR) < 0) return 0;
+        at += size_t(size) + (size & 1);
     }
+    return 0;
 }
 
 // The live mixer, so that a source being destroyed can silence its channel without going

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_internal.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 
 namespace eng {
@@ -87,8 +89,11 @@ private:
     Mix_Chunk* load(const std::string& file) {
         auto it = chunks_.find(file);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) diagnostic("audio", file + ": cannot load the clip: " + Mix_GetError());
+        // Read through assets::readFile, as every asset is; the mixer decodes from memory.
+        std::optional<std::string> bytes = assets::readFile(file);
+        Mix_Chunk* chunk =
+            bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1) : nullptr;
+        if (!chunk) diagnostic("audio", file + ": cannot load the clip: " + (bytes ? Mix_GetError() : "cannot read the file"));
         chunks_[file] = chunk;
         return chunk;
     }
