@@ -63,6 +63,17 @@ inline eng::Engine::Options headlessOptions(uint32_t seed, int width = 1280, int
 
 // ---- structured scene values ----
 
+// A scene of these objects and templates, under a build index, named `file` in messages.
+inline std::shared_ptr<eng::SceneDesc> scene(std::string file, int buildIndex, std::vector<eng::ObjectDesc> objects,
+                                             std::vector<eng::ObjectDesc> templates = {}) {
+    auto s = std::make_shared<eng::SceneDesc>();
+    s->file = std::move(file);
+    s->buildIndex = buildIndex;
+    s->objects = std::move(objects);
+    s->templates = std::move(templates);
+    return s;
+}
+
 // A component with its fields, as a scene file gives them. A whole number for a float field is
 // taken as that float (as the loader does); a field the component does not register stops the
 // test at once with its name.
@@ -321,12 +332,7 @@ public:
         return d;
     }
     void addScene(int index, std::vector<eng::ObjectDesc> objects, std::vector<eng::ObjectDesc> templates = {}) {
-        auto s = std::make_shared<eng::SceneDesc>();
-        s->file = "mini-" + std::to_string(index) + ".json";
-        s->buildIndex = index;
-        s->objects = std::move(objects);
-        s->templates = std::move(templates);
-        engine->addScene(index, s);
+        engine->addScene(index, scene("mini-" + std::to_string(index) + ".json", index, std::move(objects), std::move(templates)));
     }
     // Diagnostics written so far that contain `text`.
     int diagnosticsWith(const std::string& text) {

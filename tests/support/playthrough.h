@@ -98,12 +98,8 @@ public:
     }
     // Adds a scene written as structured values (minis::Obj) under `buildIndex`.
     void addScene(int buildIndex, std::vector<eng::ObjectDesc> objects, std::vector<eng::ObjectDesc> templates = {}) {
-        auto scene = std::make_shared<eng::SceneDesc>();
-        scene->file = "test-scene-" + std::to_string(buildIndex) + ".json";
-        scene->buildIndex = buildIndex;
-        scene->objects = std::move(objects);
-        scene->templates = std::move(templates);
-        engine_.addScene(buildIndex, scene);
+        engine_.addScene(buildIndex, minis::scene("test-scene-" + std::to_string(buildIndex) + ".json", buildIndex,
+                                                  std::move(objects), std::move(templates)));
     }
 
     eng::Engine& engine() { return engine_; }
