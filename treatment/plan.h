@@ -2,10 +2,16 @@
 // The plan flags: every tool station's class-wide hand-over flag `isActive`, by the station's
 // class name. The stations live in tools/ and build on treatment/ (station.h, DragScript), so the
 // plan's readers here (the current-tool indicators) find the flags by name instead of including
-// the stations; tools/planFlags.cpp enrols them all.
+// the stations. Each station defines its flag with PLAN_STATION_FLAG where the class is defined,
+// which also joins the class-wide reset, so a station cannot be left out of either.
+//
+//   // in the station's .cpp file:
+//   PLAN_STATION_FLAG(PandaBrush);
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/classwide.h"
 
 namespace plan {
 
@@ -18,3 +24,9 @@ const bool* flag(std::string_view station);
 std::vector<std::string> stations();
 
 }  // namespace plan
+
+// Defines `Station::isActive` (false at program start), enrolled with the class-wide reset and
+// with the plan under the station's class name.
+#define PLAN_STATION_FLAG(Station)                      \
+    ENG_CLASS_WIDE(bool, Station::isActive, false);     \
+    static const bool Station##_planFlagEnrolled = (::plan::enrol(#Station, &Station::isActive), true)

@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/finishing/SpoonScript.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<BlackCavityRemove>, BlackCavityRemove::Instance);
-ENG_CLASS_WIDE(bool, BlackCavityRemove::isActive, false);
+PLAN_STATION_FLAG(BlackCavityRemove);
 
 void BlackCavityRemove::onCreate() { Instance = self<BlackCavityRemove>(); }
 

@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/cleaning/LaiserScriptDog.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<CavityRemover>, CavityRemover::Instance);
-ENG_CLASS_WIDE(bool, CavityRemover::isActive, false);
+PLAN_STATION_FLAG(CavityRemover);
 
 void CavityRemover::onCreate() { Instance = self<CavityRemover>(); }
 

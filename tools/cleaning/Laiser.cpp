@@ -4,9 +4,10 @@
 #include "tools/cleaning/PandaBrush.h"
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<Laiser>, Laiser::Instance);
-ENG_CLASS_WIDE(bool, Laiser::isActive, false);
+PLAN_STATION_FLAG(Laiser);
 
 void Laiser::onCreate() { Instance = self<Laiser>(); }
 

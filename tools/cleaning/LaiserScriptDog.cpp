@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/germs/germDectectorD.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<LaiserScript>, LaiserScript::Instance);
-ENG_CLASS_WIDE(bool, LaiserScript::isActive, false);
+PLAN_STATION_FLAG(LaiserScript);
 
 void LaiserScript::onCreate() { Instance = self<LaiserScript>(); }
 

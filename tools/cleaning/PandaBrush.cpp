@@ -3,8 +3,9 @@
 #include "services/AudioManager.h"
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
-ENG_CLASS_WIDE(bool, PandaBrush::isActive, false);
+PLAN_STATION_FLAG(PandaBrush);
 ENG_CLASS_WIDE(eng::Ref<PandaBrush>, PandaBrush::Instance);
 
 void PandaBrush::onCreate() { Instance = self<PandaBrush>(); }

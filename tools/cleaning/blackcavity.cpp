@@ -4,9 +4,10 @@
 #include "tools/cleaning/Laiser.h"
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<blackcavity>, blackcavity::Instance);
-ENG_CLASS_WIDE(bool, blackcavity::isActive, false);
+PLAN_STATION_FLAG(blackcavity);
 
 void blackcavity::onCreate() {
     Instance = self<blackcavity>();

@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<cavityRemove>, cavityRemove::Instance);
-ENG_CLASS_WIDE(bool, cavityRemove::isActive, false);
+PLAN_STATION_FLAG(cavityRemove);
 
 void cavityRemove::onCreate() { Instance = self<cavityRemove>(); }
 

@@ -5,8 +5,9 @@
 #include "tools/cleaning/cavityRemove.h"
 #include "tools/extraction/teethPickerLn.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
-ENG_CLASS_WIDE(bool, tuthBrushScript::isActive, false);
+PLAN_STATION_FLAG(tuthBrushScript);
 ENG_CLASS_WIDE(eng::Ref<tuthBrushScript>, tuthBrushScript::Instance);
 
 void tuthBrushScript::onCreate() { Instance = self<tuthBrushScript>(); }

@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<PickUpBonesScript>, PickUpBonesScript::Instance);
-ENG_CLASS_WIDE(bool, PickUpBonesScript::isActive, false);
+PLAN_STATION_FLAG(PickUpBonesScript);
 
 void PickUpBonesScript::onCreate() { Instance = self<PickUpBonesScript>(); }
 

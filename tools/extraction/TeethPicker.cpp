@@ -1,9 +1,10 @@
 #include "tools/extraction/TeethPicker.h"
 
 #include "services/AudioManager.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<TeethPicker>, TeethPicker::Instance);
-ENG_CLASS_WIDE(bool, TeethPicker::isActive, false);
+PLAN_STATION_FLAG(TeethPicker);
 
 void TeethPicker::onCreate() { Instance = self<TeethPicker>(); }
 

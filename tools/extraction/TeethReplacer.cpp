@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<TeethReplacer>, TeethReplacer::Instance);
-ENG_CLASS_WIDE(bool, TeethReplacer::isActive, false);
+PLAN_STATION_FLAG(TeethReplacer);
 
 void TeethReplacer::onContactBegin(const eng::Contact& other) {
     if (other.tag != Name || !starsparticleHolder.empty()) return;

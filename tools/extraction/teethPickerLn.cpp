@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<teethPickerLn>, teethPickerLn::Instance);
-ENG_CLASS_WIDE(bool, teethPickerLn::isActive, false);
+PLAN_STATION_FLAG(teethPickerLn);
 
 void teethPickerLn::onCreate() { Instance = self<teethPickerLn>(); }
 

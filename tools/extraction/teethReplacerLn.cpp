@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/finishing/LnTube.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<teethReplacerLn>, teethReplacerLn::Instance);
-ENG_CLASS_WIDE(bool, teethReplacerLn::isActive, false);
+PLAN_STATION_FLAG(teethReplacerLn);
 
 void teethReplacerLn::onCreate() { Instance = self<teethReplacerLn>(); }
 

@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<Fan>, Fan::Instance);
-ENG_CLASS_WIDE(bool, Fan::isActive, false);
+PLAN_STATION_FLAG(Fan);
 
 void Fan::onCreate() { Instance = self<Fan>(); }
 

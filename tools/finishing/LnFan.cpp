@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<LnFan>, LnFan::Instance);
-ENG_CLASS_WIDE(bool, LnFan::isActive, false);
+PLAN_STATION_FLAG(LnFan);
 
 void LnFan::onCreate() { Instance = self<LnFan>(); }
 

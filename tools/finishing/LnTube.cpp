@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/finishing/LnFan.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<LnTube>, LnTube::Instance);
-ENG_CLASS_WIDE(bool, LnTube::isActive, false);
+PLAN_STATION_FLAG(LnTube);
 
 void LnTube::onCreate() { Instance = self<LnTube>(); }
 

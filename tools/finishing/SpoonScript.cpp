@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<SpoonScript>, SpoonScript::Instance);
-ENG_CLASS_WIDE(bool, SpoonScript::isActive, false);
+PLAN_STATION_FLAG(SpoonScript);
 
 void SpoonScript::onCreate() { Instance = self<SpoonScript>(); }
 

@@ -4,9 +4,10 @@
 #include "tools/finishing/Fan.h"
 #include "treatment/station.h"
 #include "treatment/toolImagePanda.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<Tube>, Tube::Instance);
-ENG_CLASS_WIDE(bool, Tube::isActive, false);
+PLAN_STATION_FLAG(Tube);
 
 void Tube::onCreate() {
     Instance = self<Tube>();

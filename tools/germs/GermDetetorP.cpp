@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/germs/GermSprayP.h"
 #include "treatment/toolImagePanda.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<GermDetetorP>, GermDetetorP::Instance);
-ENG_CLASS_WIDE(bool, GermDetetorP::isActive, false);
+PLAN_STATION_FLAG(GermDetetorP);
 
 void GermDetetorP::onCreate() { Instance = self<GermDetetorP>(); }
 

@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "tools/extraction/TeethPicker.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<GermSpray>, GermSpray::Instance);
-ENG_CLASS_WIDE(bool, GermSpray::isActive, false);
+PLAN_STATION_FLAG(GermSpray);
 
 void GermSpray::onCreate() { Instance = self<GermSpray>(); }
 

@@ -3,9 +3,10 @@
 #include "services/AudioManager.h"
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<GermSprayP>, GermSprayP::Instance);
-ENG_CLASS_WIDE(bool, GermSprayP::isActive, false);
+PLAN_STATION_FLAG(GermSprayP);
 
 void GermSprayP::onCreate() { Instance = self<GermSprayP>(); }
 

@@ -2,9 +2,10 @@
 
 #include "services/AudioManager.h"
 #include "tools/germs/GermSpray.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<germDectectorD>, germDectectorD::Instance);
-ENG_CLASS_WIDE(bool, germDectectorD::isActive, false);
+PLAN_STATION_FLAG(germDectectorD);
 
 void germDectectorD::onCreate() { Instance = self<germDectectorD>(); }
 
