@@ -1,6 +1,12 @@
 #include "app/autoplay_crocodile.h"
 
+#include "app/autoplay.h"
+
 namespace app::crocodile {
+
+void pickBones(Driver& d) { binAll(d, "bonePicker", {"bone1", "bone2", "bone3", "bone4"}); }
+
+void brushPlaque(Driver& d) { workOn(d, "brush", {{"plaque1", "plaque1"}, {"plaque2", "plaque2"}}); }
 
 void drillBrownCavities(Driver& d) {
     workOn(d, "brownCavityRemover",
@@ -14,7 +20,29 @@ void drillBlackCavities(Driver& d) {
 
 void scoopSpots(Driver& d) {
     // Each bit is taken at a touch; lifting the spoon between bits ends each contact.
-    for (const char* spot : {"spoonSpot1", "spoonSpot2", "spoonSpot3"}) workOn(d, "spoon", {{spot, spot}});
+    for (const char* spot : {"spoonSpot1", "spoonSpot2", "spoonSpot3"}) {
+        if (d.active(spot)) workOn(d, "spoon", {{spot, spot}});
+    }
+}
+
+void play(Driver& d) {
+    if (!waitForTool(d, "bonePicker")) return;
+    pickBones(d);
+    // The brush lies on the tray beside the picker all along.
+    brushPlaque(d);
+    // The tray goes away and comes back with both drills; the brown one hands over to the black
+    // one beside it without moving the tray...
+    if (!waitForTool(d, "brownCavityRemover")) return;
+    drillBrownCavities(d);
+    drillBlackCavities(d);
+    // ...then with the spoon alone.
+    if (!waitForTool(d, "spoon")) return;
+    scoopSpots(d);
+    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+}
+
+namespace {
+const AutoplayScript registration(1, play);
 }
 
 }  // namespace app::crocodile
