@@ -3,16 +3,12 @@
 // the back button to a new pick in the hall. Plus the command line run end to end.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
-#include <unistd.h>
-
+#include "tests/support/game_run.h"
 #include "tests/support/playthrough.h"
 
 namespace {
@@ -166,40 +162,9 @@ INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3
 
 // ---- the command line ----
 
-struct GameRun {
-    int code = -1;
-    std::string out, err;
-};
-
-GameRun runGame(const std::string& args) {
-    // One file per run: tests may run side by side.
-    static int runs = 0;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string errFile = ::testing::TempDir() + "smile-stderr-" + std::to_string(getpid()) + "-" +
-                          (test ? test->name() : "run") + "-" + std::to_string(runs++) + ".txt";
-    // The time limit only guards against a run that never ends.
-    std::string cmd = "timeout 120 " + std::string(SMILE_GAME_BINARY) + " " + args + " 2>" + errFile;
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    r.code = pclose(p);
-    std::ifstream f(errFile);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.err = ss.str();
-    std::remove(errFile.c_str());
-    return r;
-}
-
-std::vector<std::string> lines(const std::string& s) {
-    std::vector<std::string> v;
-    std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
+using gamerun::GameRun;
+using gamerun::lines;
+using gamerun::runGame;
 
 TEST(CommandLine, AutoplayRunPrintsTheBankThenThePickAndLoadsItsRoom) {
     const uint32_t seed = seedForPick().begin()->second;

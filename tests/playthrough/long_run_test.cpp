@@ -1,0 +1,79 @@
+// The game playing itself for a long while through the real binary: forty returns to the hall on
+// a few seeds. Every patient with its own autoplay is treated to the end each time it is picked
+// (never left by the back button), every visit goes to the room of the hall's pick and back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "tests/support/game_run.h"
+
+namespace {
+
+using gamerun::lines;
+using gamerun::runGame;
+
+const char* const kPatient[] = {"", "crocodile", "lion", "panda", "dog"};
+
+// The patients whose room plays itself rather than waiting for the back button.
+bool hasOwnAutoplay(int buildIndex) {
+    auto& table = app::autoplayScripts();
+    auto it = table.find(buildIndex);
+    if (it == table.end()) return false;
+    auto* fn = it->second.target<void (*)(app::Driver&)>();
+    return !(fn && *fn == &app::backButtonScript);
+}
+
+bool isPick(const std::string& l) { return l.size() == 1 && l[0] >= '1' && l[0] <= '4'; }
+
+TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryScriptedPatientToTheEnd) {
+    for (int p : {1, 2, 3}) EXPECT_TRUE(hasOwnAutoplay(p)) << kPatient[p];
+
+    std::map<int, int> treated;  // patient -> visits played to the end
+    for (int seed : {5, 11, 23}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        gamerun::GameRun r = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --playthroughs 40", 240);
+        ASSERT_EQ(r.code, 0) << r.err;
+
+        // The rooms loaded: the hall, the pick's room, the hall, ... forty times, and the hall.
+        std::vector<int> loads;
+        for (const std::string& l : lines(r.err))
+            if (l.rfind("scene ", 0) == 0 && l.size() > 13 && l.compare(l.size() - 7, 7, " loaded") == 0)
+                loads.push_back(std::stoi(l.substr(6)));
+        ASSERT_EQ(loads.size(), 81u) << r.err;
+
+        // A visit runs from its pick to the next; each is the room picked, ended one way or the
+        // other, back in the hall.
+        std::vector<int> picks;
+        std::vector<bool> backButton;
+        for (const std::string& l : lines(r.out)) {
+            if (isPick(l)) {
+                picks.push_back(l[0] - '0');
+                backButton.push_back(false);
+            } else if (l == "onclick bhaii g" && !backButton.empty()) {
+                backButton.back() = true;
+            }
+        }
+        ASSERT_EQ(picks.size(), 41u) << "a pick at each of the 41 visits to the hall";
+        for (size_t v = 0; v < 40; ++v) {
+            SCOPED_TRACE("visit " + std::to_string(v + 1) + ", the " + kPatient[picks[v]]);
+            EXPECT_EQ(loads[2 * v], 0);
+            EXPECT_EQ(loads[2 * v + 1], picks[v]);
+            EXPECT_EQ(loads[2 * v + 2], 0);
+            if (hasOwnAutoplay(picks[v])) {
+                EXPECT_FALSE(backButton[v]) << "left by the back button";
+                if (!backButton[v]) ++treated[picks[v]];
+            }
+        }
+    }
+    for (int p = 1; p <= 4; ++p) {
+        SCOPED_TRACE(kPatient[p]);
+        if (hasOwnAutoplay(p)) {
+            EXPECT_GE(treated[p], 3) << "treated several times";
+        }
+    }
+}
+
+}  // namespace
