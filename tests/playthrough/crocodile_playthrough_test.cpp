@@ -33,11 +33,6 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
     auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
-    auto bonesInBin = [&] {
-        int n = 0;
-        for (const char* b : {"bone1", "bone2", "bone3", "bone4"}) n += d.find(b)->parent() == d.find("Dustbin");
-        return n;
-    };
     eng::Vec3 trayHome = d.position("Tray");
 
     EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1, 5}));
@@ -65,23 +60,14 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     //    bin's bar shows a quarter per bone. The fourth sends the bin away and makes the brush,
     //    already on the tray, the current tool.
     int chimes = d.soundsStarted("_Notification");
-    for (int round = 0; round < 8 && bonesInBin() < 4; ++round) {
-        const char* next = nullptr;
-        for (const char* b : {"bone1", "bone2", "bone3", "bone4"})
-            if (d.find(b)->parent() != d.find("Dustbin")) {
-                next = b;
-                break;
-            }
-        app::binOne(d, "bonePicker", next);
-        int in = bonesInBin();
+    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", {"bone1", "bone2", "bone3", "bone4"}, [&](int in) {
         EXPECT_TRUE(d.active("Dustbin"));
         if (in < 4) {
             EXPECT_EQ(binState(), "dustbin");
             EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
             EXPECT_EQ(indicator(), tool("bone_picker"));
         }
-    }
-    ASSERT_EQ(bonesInBin(), 4);
+    }), 4);
     EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
     EXPECT_EQ(binState(), "backmove");
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);

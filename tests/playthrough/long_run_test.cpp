@@ -1,6 +1,6 @@
 // The game playing itself for a long while through the real binary: forty returns to the hall on
-// a few seeds. Every patient with its own autoplay is treated to the end each time it is picked
-// (never left by the back button), every visit goes to the room of the hall's pick and back.
+// a few seeds. Every patient is treated to the end each time it is picked (never left by the
+// back button), and every visit goes to the room of the hall's pick and back to the hall.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,7 +17,7 @@ using gamerun::runGame;
 
 const char* const kPatient[] = {"", "crocodile", "lion", "panda", "dog"};
 
-// The patients whose room plays itself rather than waiting for the back button.
+// Whether the patient's room plays itself rather than waiting for the back button.
 bool hasOwnAutoplay(int buildIndex) {
     auto& table = app::autoplayScripts();
     auto it = table.find(buildIndex);
@@ -28,8 +28,8 @@ bool hasOwnAutoplay(int buildIndex) {
 
 bool isPick(const std::string& l) { return l.size() == 1 && l[0] >= '1' && l[0] <= '4'; }
 
-TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryScriptedPatientToTheEnd) {
-    for (int p : {1, 2, 3}) EXPECT_TRUE(hasOwnAutoplay(p)) << kPatient[p];
+TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryPatientToTheEnd) {
+    for (int p = 1; p <= 4; ++p) EXPECT_TRUE(hasOwnAutoplay(p)) << kPatient[p];
 
     std::map<int, int> treated;  // patient -> visits played to the end
     for (int seed : {5, 11, 23}) {
@@ -44,8 +44,8 @@ TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryScriptedPatientToTheEnd) {
                 loads.push_back(std::stoi(l.substr(6)));
         ASSERT_EQ(loads.size(), 81u) << r.err;
 
-        // A visit runs from its pick to the next; each is the room picked, ended one way or the
-        // other, back in the hall.
+        // A visit runs from its pick to the next: the room picked, then the hall again. Without
+        // the back button, the only way back to the hall is a completed treatment.
         std::vector<int> picks;
         std::vector<bool> backButton;
         for (const std::string& l : lines(r.out)) {
@@ -62,17 +62,13 @@ TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryScriptedPatientToTheEnd) {
             EXPECT_EQ(loads[2 * v], 0);
             EXPECT_EQ(loads[2 * v + 1], picks[v]);
             EXPECT_EQ(loads[2 * v + 2], 0);
-            if (hasOwnAutoplay(picks[v])) {
-                EXPECT_FALSE(backButton[v]) << "left by the back button";
-                if (!backButton[v]) ++treated[picks[v]];
-            }
+            EXPECT_FALSE(backButton[v]) << "left by the back button";
+            if (!backButton[v]) ++treated[picks[v]];
         }
     }
     for (int p = 1; p <= 4; ++p) {
         SCOPED_TRACE(kPatient[p]);
-        if (hasOwnAutoplay(p)) {
-            EXPECT_GE(treated[p], 3) << "treated several times";
-        }
+        EXPECT_GE(treated[p], 3) << "treated several times";
     }
 }
 
