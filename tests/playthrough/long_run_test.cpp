@@ -3,6 +3,7 @@
 // back button), and every visit goes to the room of the hall's pick and back to the hall.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,18 @@ bool isPick(const std::string& l) { return l.size() == 1 && l[0] >= '1' && l[0] 
 TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryPatientToTheEnd) {
     for (int p = 1; p <= 4; ++p) EXPECT_TRUE(hasOwnAutoplay(p)) << kPatient[p];
 
+    // The runs are independent processes: side by side they take the time of one.
+    const int seeds[] = {5, 11, 23};
+    std::vector<std::future<gamerun::GameRun>> runs;
+    for (int seed : seeds)
+        runs.push_back(std::async(std::launch::async, [seed] {
+            return runGame("--headless --seed " + std::to_string(seed) + " --autoplay --playthroughs 40", 240);
+        }));
+
     std::map<int, int> treated;  // patient -> visits played to the end
-    for (int seed : {5, 11, 23}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        gamerun::GameRun r = runGame("--headless --seed " + std::to_string(seed) + " --autoplay --playthroughs 40", 240);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE("seed " + std::to_string(seeds[k]));
+        gamerun::GameRun r = runs[k].get();
         ASSERT_EQ(r.code, 0) << r.err;
 
         // The rooms loaded: the hall, the pick's room, the hall, ... forty times, and the hall.

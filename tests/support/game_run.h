@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,8 +20,8 @@ struct GameRun {
 };
 
 inline GameRun runGame(const std::string& args, int timeLimitSeconds = 120) {
-    // One file per run: tests may run side by side.
-    static int runs = 0;
+    // One file per run: tests, and runs within a test, may run side by side.
+    static std::atomic<int> runs = 0;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string errFile = ::testing::TempDir() + "smile-stderr-" + std::to_string(getpid()) + "-" +
                           (test ? test->name() : "run") + "-" + std::to_string(runs++) + ".txt";
