@@ -44,13 +44,8 @@ bool closeWaitingAd(Driver& d) {
 }  // namespace
 
 std::map<int, SceneScript>& autoplayScripts() {
-    static std::map<int, SceneScript> table = {
-        {0, hallScript},
-        {1, backButtonScript},  // crocodile
-        {2, backButtonScript},  // lion
-        {3, backButtonScript},  // panda
-        {4, backButtonScript},  // dog
-    };
+    // Each treatment room registers its own script (AutoplayScript, in its app/autoplay_*.cpp).
+    static std::map<int, SceneScript> table = {{0, hallScript}};
     return table;
 }
 
@@ -60,7 +55,9 @@ void runAutoplay(Driver& d) {
     for (;;) {
         int loads = e.loadsDone();
         auto& table = autoplayScripts();
-        if (auto it = table.find(e.sceneIndex()); it != table.end()) it->second(d);
+        // A room without a script of its own is left by the back button.
+        auto it = table.find(e.sceneIndex());
+        (it != table.end() ? it->second : backButtonScript)(d);
         for (int frames = 0; e.loadsDone() == loads && frames < 60 * 60; ++frames)
             if (!closeWaitingAd(d)) d.frames(1);
     }
