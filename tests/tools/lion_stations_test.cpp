@@ -404,6 +404,44 @@ TEST_P(LionNamed, TheBrushHandsOverByTheExactAnimalText) {
     EXPECT_EQ(shownSlots(), lion ? (std::vector<int>{2}) : (std::vector<int>{2, 3}));
 }
 
+// Bubbles come with the first touch of plaque, also before the brush's turn, and only a contact
+// that ends while the brush is current takes them away: until then no second bubble comes.
+// Once current, the brush removes one plaque per contact: lying on two plaques that fade out
+// together, it takes one (the stars are held) and the other stays, faded out, until a new
+// contact begins.
+TEST_F(Lion, TheBrushKeepsItsFirstBubblesAndRemovesOnePlaquePerContact) {
+    auto bubbles = [&] {
+        int n = 0;
+        for (eng::ObjectRef o : s.e().allObjects()) n += (o->name == "bubbles" && !o->isTemplate && !o->destroyPending);
+        return n;
+    };
+    putOn("brush", "plaque1");
+    EXPECT_EQ(bubbles(), 1);
+    lift("brush");
+    EXPECT_EQ(bubbles(), 1);  // not its turn: the contact's end leaves them
+    putOn("brush", "plaque2");
+    EXPECT_EQ(bubbles(), 1);
+    lift("brush");
+
+    tuthBrushScript::isActive = true;
+    find("brush")->get<eng::Collider>()->size = {8, 1};
+    put("brush", {0, 4, 0}, 10);  // on both plaques at once
+    EXPECT_NE(shown("plaque1"), shown("plaque2"));
+    EXPECT_EQ(fill("brushBar"), 0.5f);
+    EXPECT_EQ(bubbles(), 0);  // the removed plaque's contact ended while current
+    const std::string left = shown("plaque1") ? "plaque1" : "plaque2";
+    EXPECT_LE(find(left)->get<eng::SpriteRenderer>()->getColor().a, 0.0f);
+    s.seconds(1);
+    EXPECT_TRUE(shown(left));  // no bubbles on it in this contact: it waits
+    EXPECT_TRUE(tuthBrushScript::isActive);
+    lift("brush");
+    find("brush")->get<eng::Collider>()->size = {0.6f, 0.6f};
+    putOn("brush", left);  // a new contact: bubbles, and it goes at the first step
+    EXPECT_FALSE(shown(left));
+    EXPECT_FALSE(tuthBrushScript::isActive);
+    EXPECT_EQ(fill("brushBar"), 0.0f);
+}
+
 // ---- the clean teeth ----
 
 TEST_F(Lion, EachCleanToothFitsOnceAndTheThirdReadsExactlyPointNineNine) {

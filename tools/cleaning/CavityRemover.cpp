@@ -17,17 +17,8 @@ void CavityRemover::onContactBegin(const eng::Contact&) {
 
 void CavityRemover::onContactStay(const eng::Contact& other) {
     if (other.tag != "cavity1") return;
-    Anim->setActive(true);
-    if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
-
-    AudioManager::Instance->_Cavity->stop();
-    AudioManager::Instance->_Notification->play();
-    other.object->setActive(false);
-    const bool complete = station::fillStep(sliderBar, 0.5f, 1.0f);
-    Anim->setActive(false);
-    station::burst(starsparticleHolder, Stars, other.position);
-
-    if (complete) {
+    if (station::drillAway(other.object, other.position, eng::deltaTime() * 0.5f, Anim, sliderBar, 0.5f, 1.0f,
+                           starsparticleHolder, Stars)) {
         isActive = false;
         LaiserScript::isActive = true;
         sliderBar->setFillAmount(0);
