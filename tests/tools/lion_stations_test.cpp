@@ -352,6 +352,26 @@ TEST_F(Lion, AfterTheBonesTheTeethTakeTheFirstPlacesAndAFourthToothIsNotLaidDown
     EXPECT_FALSE(find("badTooth1")->get<eng::Collider>()->isEnabled());
     EXPECT_EQ(fill("binBar"), 0.0f);
     EXPECT_TRUE(teethReplacerLn::isActive);
+
+    // A bone still counts (a fifth item): taken off the picker and turned off, not laid down.
+    // From then on the bin takes nothing at all: a further bone stays on the picker.
+    auto bringBack = [&](const std::string& bone, float x) {
+        find(bone)->setActive(true);
+        find(bone)->detachFromParent();
+        find(bone)->setPosition({x, -12, 0});
+        find(bone)->get<eng::Collider>()->setEnabled(true);
+    };
+    bringBack("bone1", -3);
+    bringBack("bone2", 3);
+    carry("picker", "bone1");
+    EXPECT_TRUE(find("bone1")->parent().empty());
+    EXPECT_FALSE(find("bone1")->get<eng::Collider>()->isEnabled());
+    carry("picker", "bone2");
+    EXPECT_TRUE(hangsOn("bone2", "picker"));
+    EXPECT_TRUE(find("bone2")->get<eng::Collider>()->isEnabled());
+    EXPECT_EQ(fill("binBar"), 0.0f);
+    EXPECT_TRUE(teethReplacerLn::isActive);
+    EXPECT_FALSE(PickUpBonesScript::isActive);
 }
 
 // ---- the tooth pliers ----
