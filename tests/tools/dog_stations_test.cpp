@@ -368,6 +368,31 @@ TEST_F(Dog, DetectorRevealsTheGermsAndHandsOverBeforeAnyGermIsTouched) {
     EXPECT_FALSE(wriggles("germOne") || wriggles("germTwo"));
 }
 
+// Any contact's end hides the mist and stops the spray sound, also while the spray still lies on
+// a germ; the germ fades on without them and its removal still completes the step.
+TEST_F(Dog, LeavingAnyColliderStopsTheSprayWhileTheGermFadesOn) {
+    find("germOne")->setActive(true);
+    put("spray", "germOne");  // within the germ area too
+    s.seconds(0.5);
+    EXPECT_TRUE(shown("mist"));
+    const float before = alpha("germOne");
+    size_t sounds = s.e().soundEvents().size();
+    find("germArea")->setActive(false);
+    s.frames(2);
+    EXPECT_FALSE(shown("mist"));
+    auto& ev = s.e().soundEvents();
+    ASSERT_GT(ev.size(), sounds);
+    EXPECT_EQ(ev[sounds].source, "_Spray");
+    EXPECT_FALSE(ev[sounds].play);
+    s.seconds(0.5);
+    EXPECT_FALSE(shown("mist"));  // no new germ contact began
+    EXPECT_LT(alpha("germOne"), before - 0.2f);  // 0.5 a second, on
+    holdUntil("spray", "germOne", [&] { return !shown("germOne"); });
+    EXPECT_FALSE(shown("germOne"));
+    EXPECT_TRUE(TeethPicker::isActive);
+    EXPECT_EQ(plays("_Spray", sounds), 0);
+}
+
 TEST_F(Dog, PliersTakeOneBadToothAtATimeAndTheDustbinFreesThem) {
     struct Pick {
         const char* tooth;
