@@ -4,12 +4,11 @@
 #include "platform/platform.h"
 
 class toolImage : public eng::Component {
+    eng::Ref<eng::Image> toolSprite;  // the indicator's own image, looked up before the first frame
+
 public:
     eng::Sprite brush, bonePicker, brownCavityRemover, BlackCavityRemover, spoon;
 
     void onStart() override;
     void onUpdate() override;
-
-private:
-    eng::Ref<eng::Image> toolSprite;
 };

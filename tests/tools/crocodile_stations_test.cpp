@@ -116,6 +116,13 @@ struct Croc {
         for (auto& e : s.e().soundEvents()) n += (e.source == source && e.play == play);
         return n;
     }
+    // The sound events from index `from` on, as "+source" for a play and "-source" for a stop.
+    std::vector<std::string> soundsSince(size_t from) {
+        std::vector<std::string> out;
+        auto& events = s.e().soundEvents();
+        for (size_t i = from; i < events.size(); ++i) out.push_back((events[i].play ? "+" : "-") + events[i].source);
+        return out;
+    }
     int traces(const std::string& line) {
         int n = 0;
         for (auto& l : s.e().traceLines()) n += (l == line);
@@ -318,9 +325,15 @@ TEST(CrocodileStations, DrillsSoundOnlyOnTheirOwnCavitiesAndTheBrownOneTracesEac
         EXPECT_FALSE(w.shown("anim"));
         w.lift();
         for (const char* t : {"t1", "t2", "t3"}) {
+            size_t from = w.s.e().soundEvents().size();
             w.holdUntil(t, [&] { return !w.shown(t); });
             EXPECT_FALSE(w.shown("anim"));  // the drill stops turning as the cavity goes
             w.lift();
+            // The drill sounds from the touch; its removal silences it before the chime, and the
+            // cavity's contact end stops it once more.
+            EXPECT_EQ(w.soundsSince(from), (std::vector<std::string>{"+_Cavity", "-_Cavity", "+_Notification",
+                                                                     "-_Cavity"}))
+                << t;
         }
         EXPECT_EQ(w.sounds("_Cavity", true), 3);
         EXPECT_EQ(w.traces("enter conditininin.."), c.traceLines);
