@@ -388,6 +388,33 @@ TEST(CrocodileStations, SpoonTakesOneSpotPerStepAndNothingElse) {
     EXPECT_EQ(w.bar(), 0.66f);
 }
 
+// Two cavities faded out in the same step: the burst of the first holds the second back until the
+// first one's contact has ended.
+TEST(CrocodileStations, DrillsRemoveTwoCavitiesFadedTogetherOneStepApart) {
+    struct Case {
+        const char* station;
+        Fields (*fields)();
+        const char* tag;
+    };
+    const Case cases[] = {{"cavityRemove", brownDrill, "cavity1"}, {"BlackCavityRemove", blackDrill, "cavity2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        Croc w(c.station, c.fields(), c.tag);
+        w.find("tool")->get<eng::Collider>()->size = {4.6f, 0.6f};
+        w.find("tool")->setPosition({-4, 0, 0});
+        // A frame of 1/60 s runs at most one physics step of 0.02 s.
+        while (w.bar() == 0.0f && w.s.e().gameTime() < 6) w.s.frames(1);
+        EXPECT_NE(w.shown("t1"), w.shown("t2"));
+        EXPECT_LE(w.alpha("t1"), 0.0f);
+        EXPECT_LE(w.alpha("t2"), 0.0f);
+        EXPECT_EQ(w.bar(), 0.33f);
+        w.s.frames(2);
+        EXPECT_FALSE(w.shown("t1") || w.shown("t2"));
+        EXPECT_EQ(w.bar(), 0.66f);
+        EXPECT_EQ(w.sounds("_Notification", true), 2);
+    }
+}
+
 TEST(CrocodileStations, MagnifierShowsItsFindOnlyWhileOnAGerm) {
     Croc w("GermDectector", {M::ref("Anim", {"anim"})}, "cavity3");
     w.put("other");
