@@ -4,13 +4,12 @@
 #include "platform/platform.h"
 
 class toolImageDog : public eng::Component {
+    eng::Ref<eng::Image> toolSprite;
+
 public:
     eng::Sprite brush, bonePicker, laiser, teethPicker, teethReplacer, germDetector, germSpray,
         BlackCavityRemover;
 
     void onStart() override;
     void onUpdate() override;
-
-private:
-    eng::Ref<eng::Image> toolSprite;
 };

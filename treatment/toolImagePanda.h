@@ -21,15 +21,16 @@ public:
 
     static ToolStatus _ToolStatus;
 
+private:
+    ToolStatus _PreviousTool = ToolStatus::None;
+    eng::Ref<eng::Image> toolSprite;
+
+public:
     eng::Sprite brush, cavityRemover, laiser, germDetector, germSpray, tube, fan;
 
     void onStart() override;
     void onUpdate() override;
     void UpdateToolImage();
-
-private:
-    ToolStatus _PreviousTool = ToolStatus::None;
-    eng::Ref<eng::Image> toolSprite;
 };
 
 // The panda's steps, for code that names them without the indicator's class.

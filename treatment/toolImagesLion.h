@@ -4,12 +4,11 @@
 #include "platform/platform.h"
 
 class toolImagesLion : public eng::Component {
+    eng::Ref<eng::Image> toolSprite;
+
 public:
     eng::Sprite brush, bonePicker, teethPicker, teeth, Tube, Fan;
 
     void onStart() override;
     void onUpdate() override;
-
-private:
-    eng::Ref<eng::Image> toolSprite;
 };
