@@ -2,11 +2,13 @@
 // face. Headless play-throughs driven by pointer input, checked by what is on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/autoplay_lion.h"
 #include "app/autoplay_panda.h"
 #include "flow/ZoomInScript.h"
 #include "tests/support/playthrough.h"
@@ -44,66 +46,132 @@ TEST(HintHand, InTheHallTapsTheSeatedPatientAfterFiveIdleSecondsAndGoesAtThePres
 }
 
 struct Step {
-    const char* tool;   // the tray slot the indicator shows
-    const char* tag;    // what that tool works on
+    const char* tool;               // the tray slot the indicator shows
+    std::vector<std::string> tags;  // what that tool works on
     void (*play)(app::Driver&);
 };
+struct Plan {
+    int pick;
+    const char* room;
+    std::vector<Step> steps;
+};
 
-// Every step of the panda's plan: after 5 s idle the hand shows the current tool's move, from
+// Every step of each room's plan, by room.
+const Plan kPlans[] = {
+    {2, "lion", {
+        {"bonePicker", {"simpleBone", "fishBone"}, app::lion::pickBones},
+        {"brush", {"dirt"}, app::lion::brushPlaque},
+        {"toothPicker", {"BadTeeth", "BadTeeth2", "BadTeeth3"}, app::lion::pullTeeth},
+        {"tooth1", {"gap1"}, [](app::Driver& d) { app::lion::fitTooth(d, 1); }},
+        {"tooth2", {"gap2"}, [](app::Driver& d) { app::lion::fitTooth(d, 2); }},
+        {"tooth3", {"gap3"}, [](app::Driver& d) { app::lion::fitTooth(d, 3); }},
+        {"tube", {"cavity"}, app::lion::pasteSpots},
+        {"fan", {"cavity"}, app::lion::dryPaste},
+    }},
+    {3, "panda", {
+        {"cavityRemover", {"cavity2"}, app::panda::drillCavities},
+        {"laser", {"cavity3"}, app::panda::laserSpots},
+        {"brush", {"dirt"}, app::panda::brushPlaque},
+        {"germDetector", {"germspray"}, app::panda::findGerms},
+        {"germSpray", {"Germs"}, app::panda::sprayGerms},
+        {"tube", {"cavity"}, app::panda::pasteSpots},
+        {"fan", {"cavity"}, app::panda::dryPaste},
+    }},
+};
+
+// The tool's working collider's offset, scaled: where its working part lies from its centre.
+eng::Vec2 workOffsetOf(eng::ObjectRef tool) {
+    for (const auto& c : tool->components())
+        if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask != 0)
+            return {col->offset.x * tool->scale().x, col->offset.y * tool->scale().y};
+    return {};
+}
+
+// Watches the hand for `frames` frames: the nearest it gets to where the tool's working part
+// would lie on a live object with one of `tags`, and whether it carried the tool's picture.
+float nearestAim(Game& game, eng::ObjectRef tool, const std::vector<std::string>& tags, int frames, bool& ghostSeen) {
+    app::Driver& d = game.driver();
+    const eng::Vec2 workOffset = workOffsetOf(tool);
+    float nearest = 1e9f;
+    for (int f = 0; f < frames; ++f) {
+        d.frames(1);
+        if (!d.active("hintHandPicture")) continue;
+        ghostSeen = ghostSeen || d.spritePath("hintGhost") == tool->get<eng::SpriteRenderer>()->sprite.path;
+        for (eng::ObjectRef o : game.engine().allObjects())
+            if (std::find(tags.begin(), tags.end(), o->tag) != tags.end() && o->activeInHierarchy() && !o->isTemplate)
+                nearest = std::min(nearest, dist(xy(d.position("hintHandPicture")), xy(o->position()) - workOffset));
+    }
+    return nearest;
+}
+
+// Every step of every room's plan: after 5 s idle the hand shows the current tool's move, from
 // its slot to a live target of that tool, again while idle, and the next press sends it away.
-TEST(HintHand, ShowsTheCurrentToolsMoveInEveryStepOfThePandasPlan) {
-    const Step steps[] = {
-        {"cavityRemover", "cavity2", app::panda::drillCavities},
-        {"laser", "cavity3", app::panda::laserSpots},
-        {"brush", "dirt", app::panda::brushPlaque},
-        {"germDetector", "germspray", app::panda::findGerms},
-        {"germSpray", "Germs", app::panda::sprayGerms},
-        {"tube", "cavity", app::panda::pasteSpots},
-        {"fan", "cavity", app::panda::dryPaste},
-    };
-    Game game(playthrough::seedForPick(3));
+TEST(HintHand, ShowsTheCurrentToolsMoveInEveryStepOfEveryRoomsPlan) {
+    for (const Plan& plan : kPlans) {
+        SCOPED_TRACE(plan.room);
+        Game game(playthrough::seedForPick(plan.pick));
+        app::Driver& d = game.driver();
+        ASSERT_TRUE(game.enterTreatment());
+        for (const Step& s : plan.steps) {
+            SCOPED_TRACE(s.tool);
+            ASSERT_TRUE(app::waitForTool(d, s.tool));
+            // The child's press that ended the previous step started the wait anew.
+            d.pressScreen({5, 5});
+            d.release();
+            d.wait(4.7f);
+            ASSERT_FALSE(d.active("hintHandPicture")) << "too early";
+            ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 60));
+
+            // Where the hand starts, and where it gets to: the tool's slot, then where the
+            // tool's working part would lie on a live object with the tool's tag.
+            eng::ObjectRef tool = d.find(s.tool);
+            eng::Vec2 slot = xy(tool->position());
+            EXPECT_LT(dist(xy(d.position("hintHandPicture")), slot), 0.3f);
+            bool ghostSeen = false;
+            EXPECT_LT(nearestAim(game, tool, s.tags, 150, ghostSeen), 0.05f) << "the hand never reached a target";
+            EXPECT_TRUE(ghostSeen) << "the hand carries the tool's picture";
+            EXPECT_EQ(xy(tool->position()).x, slot.x) << "the hand moves nothing";
+            ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 4 * 60)) << "it shows the move again";
+
+            d.pressScreen(d.toScreen(kEmptySpot));
+            EXPECT_FALSE(d.active("hintHandPicture"));
+            d.release();
+            s.play(d);
+        }
+    }
+}
+
+// A picker let go with a bone still hanging on it: the next move is into the bin, not to
+// another bone; once the bone is in the bin the hand shows a bone again.
+TEST(HintHand, APickerCarryingABoneIsShownTheWayToTheBin) {
+    Game game(playthrough::seedForPick(2));
     app::Driver& d = game.driver();
     ASSERT_TRUE(game.enterTreatment());
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.tool);
-        ASSERT_TRUE(app::panda::waitForTool(d, s.tool));
-        // The child's press that ended the previous step started the wait anew.
-        d.pressScreen({5, 5});
-        d.release();
-        d.wait(4.7f);
-        ASSERT_FALSE(d.active("hintHandPicture")) << "too early";
-        ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 60));
+    ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
+    d.press(xy(d.position("bonePicker")));
+    d.dragTo(app::aim(d, "bonePicker", xy(d.position("bone1"))), 0.6f);
+    d.hold(0.3f);
+    d.release();
+    ASSERT_EQ(app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).size(), 1u);
+    d.wait(1.0f);  // the picker has sprung back onto the tray, the bone with it
+    ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 6 * 60));
+    bool ghostSeen = false;
+    EXPECT_LT(nearestAim(game, d.find("bonePicker"), {"dustbin"}, 150, ghostSeen), 0.05f);
+    EXPECT_TRUE(ghostSeen);
 
-        // Where the hand starts, and where it gets to: the tool's slot, then where the tool's
-        // working part would lie on a live object with the tool's tag.
-        eng::ObjectRef tool = d.find(s.tool);
-        eng::Vec2 slot = xy(tool->position());
-        EXPECT_LT(dist(xy(d.position("hintHandPicture")), slot), 0.3f);
-        eng::Vec2 workOffset{};
-        for (const auto& c : tool->components())
-            if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask != 0)
-                workOffset = {col->offset.x * tool->scale().x, col->offset.y * tool->scale().y};
-        float nearestAim = 1e9f;
-        bool ghostSeen = false;
-        for (int f = 0; f < 150; ++f) {
-            d.frames(1);
-            if (!d.active("hintHandPicture")) continue;
-            ghostSeen = ghostSeen || d.spritePath("hintGhost") == tool->get<eng::SpriteRenderer>()->sprite.path;
-            for (eng::ObjectRef o : game.engine().allObjects())
-                if (o->tag == s.tag && o->activeInHierarchy() && !o->isTemplate)
-                    nearestAim = std::min(nearestAim, dist(xy(d.position("hintHandPicture")),
-                                                           xy(o->position()) - workOffset));
-        }
-        EXPECT_LT(nearestAim, 0.05f) << "the hand never reached a " << s.tag;
-        EXPECT_TRUE(ghostSeen) << "the hand carries the tool's picture";
-        EXPECT_EQ(xy(tool->position()).x, slot.x) << "the hand moves nothing";
-        ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 4 * 60)) << "it shows the move again";
-
-        d.pressScreen(d.toScreen(kEmptySpot));
-        EXPECT_FALSE(d.active("hintHandPicture"));
-        d.release();
-        s.play(d);
-    }
+    // Into the bin; the hand then shows the picker the way to a bone again.
+    const std::string bone = app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).front();
+    eng::Vec2 toolAt = xy(d.position("bonePicker")), itemAt = xy(d.position(bone.c_str())), bin = xy(d.position("Dustbin"));
+    d.press(toolAt);
+    d.dragTo({bin.x - (itemAt.x - toolAt.x), bin.y - (itemAt.y - toolAt.y)}, 0.6f);
+    d.hold(0.3f);
+    d.dragTo(app::aim(d, "bonePicker", xy(d.position("Dustbin"))), 0.3f);
+    d.hold(0.2f);
+    d.release();
+    ASSERT_TRUE(app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).empty());
+    d.wait(1.0f);
+    ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 6 * 60));
+    EXPECT_LT(nearestAim(game, d.find("bonePicker"), {"simpleBone", "fishBone"}, 150, ghostSeen), 0.05f);
 }
 
 // The panda's faces follow the treatment: worried in the chair while the room zooms in and on

@@ -3,6 +3,7 @@
 // moment, while the tool's own code empties the bar exactly as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{3, "panda"}};  // the other rooms join once their bars carry pictures
+const Room kRooms[] = {{2, "lion"}, {3, "panda"}};  // a room joins once its bars carry pictures
 
 // A 6-inch phone of 2400 x 1080 pixels is 6 * 1080 / hypot(2400, 1080) inches tall.
 constexpr int kPhoneW = 2400, kPhoneH = 1080;
@@ -45,11 +46,10 @@ TEST(ProgressBars, EveryBarCarriesItsToolsPictureAndIsReadableOnAPhone) {
         ASSERT_TRUE(game.zoomIn());
         eng::ObjectRef tray = game.driver().find("Tray");
         int bars = 0;
-        for (int i = 0; i < tray->childCount(); ++i) {
-            eng::ObjectRef slot = tray->child(i);
-            const std::string tool = slot->get<eng::SpriteRenderer>()->sprite.path;
+        // Each bar under `root` is readable and shows one of `pictures` beside it.
+        auto check = [&](eng::ObjectRef root, const std::vector<std::string>& pictures) {
             std::vector<eng::ObjectRef> parts;
-            collect(slot, parts);
+            collect(root, parts);
             for (eng::ObjectRef bar : parts) {
                 auto img = bar->get<eng::Image>();
                 if (!img || img->fillMethod != "horizontal") continue;
@@ -60,13 +60,28 @@ TEST(ProgressBars, EveryBarCarriesItsToolsPictureAndIsReadableOnAPhone) {
                 bool pictured = false;
                 for (eng::ObjectRef p : inBar) {
                     auto pi = p->get<eng::Image>();
-                    if (pi && pi->getSprite().path == tool && p->activeSelf()) {
+                    if (pi && p->activeSelf() &&
+                        std::find(pictures.begin(), pictures.end(), pi->getSprite().path) != pictures.end()) {
                         pictured = true;
                         EXPECT_GE(heightOnPhone(p), kPixelsPer4mm) << p->name;
                     }
                 }
-                EXPECT_TRUE(pictured) << bar->name << " shows no picture of " << tool;
+                EXPECT_TRUE(pictured) << bar->name << " shows no picture of " << pictures.front();
             }
+        };
+        std::vector<std::string> tools;
+        for (int i = 0; i < tray->childCount(); ++i) {
+            eng::ObjectRef slot = tray->child(i);
+            tools.push_back(slot->get<eng::SpriteRenderer>()->sprite.path);
+            check(slot, {tools.back()});
+        }
+        // A bar shared by several tools sits on the table and shows one of them; a bar of the
+        // mouth's (the bin's) shows the picture of the object it belongs to.
+        check(game.driver().find("table"), tools);
+        eng::ObjectRef mouth = game.driver().find("Mouth");
+        for (int i = 0; i < mouth->childCount(); ++i) {
+            eng::ObjectRef o = mouth->child(i);
+            if (auto sr = o->get<eng::SpriteRenderer>()) check(o, {sr->sprite.path});
         }
         EXPECT_GT(bars, 0);
     }

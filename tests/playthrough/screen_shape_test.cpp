@@ -35,7 +35,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{3, "panda"}};
+const Room kRooms[] = {{2, "lion"}, {3, "panda"}};
 
 const eng::Color kClear{1, 0, 1, 1};  // the camera's clear colour while a shot is taken
 
@@ -169,21 +169,24 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
         const Box indicator = uiBox(d.find("ToolIndicator"), game.engine());
         whole(indicator, "the indicator");
         EXPECT_FALSE(indicator.overlaps(mouth)) << "the indicator over the mouth";
-        // Every slot's grip, shown now or later; every bar and every picture beside it.
+        // Every slot's grip, shown now or later; every bar and every picture beside it, the
+        // tools' and those the table and the mouth carry (a shared bar, the bin's).
         eng::ObjectRef tray = d.find("Tray");
+        std::vector<eng::ObjectRef> all;
         for (int i = 0; i < tray->childCount(); ++i) {
             eng::ObjectRef slot = tray->child(i);
             for (const auto& c : slot->components())
                 if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask == 0)
                     whole(worldBox(slot->position().xy() + col->offset, col->size), slot->name + "'s grip");
-            std::vector<eng::ObjectRef> all;
             collect(slot, all);
-            for (eng::ObjectRef o : all) {
-                if (o->get<eng::UIRect>().empty()) continue;
-                Box ui = uiBox(o, game.engine());
-                whole(ui, o->name);
-                EXPECT_FALSE(ui.overlaps(mouth)) << o->name << " " << ui << " over the mouth " << mouth;
-            }
+        }
+        collect(d.find("table"), all);
+        collect(d.find("Mouth"), all);
+        for (eng::ObjectRef o : all) {
+            if (o->get<eng::UIRect>().empty()) continue;
+            Box ui = uiBox(o, game.engine());
+            whole(ui, o->name);
+            EXPECT_FALSE(ui.overlaps(mouth)) << o->name << " " << ui << " over the mouth " << mouth;
         }
     }
 }
