@@ -152,7 +152,7 @@ TEST(HintHand, APickerCarryingABoneIsShownTheWayToTheBin) {
     d.dragTo(app::aim(d, "bonePicker", xy(d.position("bone1"))), 0.6f);
     d.hold(0.3f);
     d.release();
-    ASSERT_EQ(app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).size(), 1u);
+    ASSERT_EQ(app::carried(d, "bonePicker", {"simpleBone", "fishBone"}).size(), 1u);
     d.wait(1.0f);  // the picker has sprung back onto the tray, the bone with it
     ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 6 * 60));
     bool ghostSeen = false;
@@ -160,7 +160,7 @@ TEST(HintHand, APickerCarryingABoneIsShownTheWayToTheBin) {
     EXPECT_TRUE(ghostSeen);
 
     // Into the bin; the hand then shows the picker the way to a bone again.
-    const std::string bone = app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).front();
+    const std::string bone = app::carried(d, "bonePicker", {"simpleBone", "fishBone"}).front();
     eng::Vec2 toolAt = xy(d.position("bonePicker")), itemAt = xy(d.position(bone.c_str())), bin = xy(d.position("Dustbin"));
     d.press(toolAt);
     d.dragTo({bin.x - (itemAt.x - toolAt.x), bin.y - (itemAt.y - toolAt.y)}, 0.6f);
@@ -168,7 +168,7 @@ TEST(HintHand, APickerCarryingABoneIsShownTheWayToTheBin) {
     d.dragTo(app::aim(d, "bonePicker", xy(d.position("Dustbin"))), 0.3f);
     d.hold(0.2f);
     d.release();
-    ASSERT_TRUE(app::lion::carried(d, "bonePicker", {"simpleBone", "fishBone"}).empty());
+    ASSERT_TRUE(app::carried(d, "bonePicker", {"simpleBone", "fishBone"}).empty());
     d.wait(1.0f);
     ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 6 * 60));
     EXPECT_LT(nearestAim(game, d.find("bonePicker"), {"simpleBone", "fishBone"}, 150, ghostSeen), 0.05f);
