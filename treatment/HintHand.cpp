@@ -123,11 +123,19 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
     if (!image) return false;
     const std::string& shown = image->getSprite().path;
 
-    // The current tool: the shown slot with the indicator's picture, and its station.
-    const eng::Component* station = nullptr;
-    const Groups* groups = nullptr;
+    // The current tool: the shown slot with the indicator's picture, and its station. A slot
+    // without a picture of its own holds its tool (and what outlasts it) as children.
+    std::vector<eng::ObjectRef> tools;
     for (eng::ObjectRef slot : tray->children()) {
         if (!slot || !slot->activeInHierarchy()) continue;
+        if (slot->get<eng::SpriteRenderer>()) tools.push_back(slot);
+        else
+            for (eng::ObjectRef held : slot->children())
+                if (held && held->activeInHierarchy()) tools.push_back(held);
+    }
+    const eng::Component* station = nullptr;
+    const Groups* groups = nullptr;
+    for (eng::ObjectRef slot : tools) {
         auto sr = slot->get<eng::SpriteRenderer>();
         if (!sr || sr->sprite.path != shown) continue;
         for (const auto& c : slot->components())

@@ -1,9 +1,10 @@
 #pragma once
 // HintHand: after a while without a press, a hand shows the child the next move; the next press
 // sends it away. In the hall it taps the seated patient (the first active one of `tapTargets`).
-// In a treatment room it drags the current tool, the tray slot whose sprite the indicator shows,
-// from its slot to the nearest object that tool's station works on (by the tags that station
-// tests, and a collider its working collider meets), again every few seconds while idle.
+// In a treatment room it drags the current tool, the tray slot whose sprite the indicator shows
+// (or the tool a slot without a sprite holds), from its slot to the nearest object that tool's
+// station works on (by the tags that station tests, and a collider its working collider meets),
+// again every few seconds while idle.
 //
 // It only watches and draws: it has no collider, presses nothing and writes nothing that a
 // station, the stage or the hall reads. `hand` is the hand's sprite (fingertip at its centre);

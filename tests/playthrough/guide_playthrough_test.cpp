@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_dog.h"
 #include "app/autoplay_lion.h"
 #include "app/autoplay_panda.h"
 #include "flow/ZoomInScript.h"
@@ -67,6 +68,18 @@ const Plan kPlans[] = {
         {"tooth3", {"gap3"}, [](app::Driver& d) { app::lion::fitTooth(d, 3); }},
         {"tube", {"cavity"}, app::lion::pasteSpots},
         {"fan", {"cavity"}, app::lion::dryPaste},
+    }},
+    {4, "dog", {
+        {"bonePicker", {"simpleBone", "fishBone"}, app::dog::pickBones},
+        {"brush", {"dirt"}, app::dog::brushPlaque},
+        {"cavityRemover", {"cavity1"}, app::dog::drillCavities},
+        {"laser", {"cavity2"}, app::dog::laserSpots},
+        {"germDetector", {"germspray"}, app::dog::findGerms},
+        {"germSpray", {"Germs"}, app::dog::sprayGerms},
+        {"toothPicker", {"BadTeeth", "BadTeeth2", "BadTeeth3"}, app::dog::pullTeeth},
+        {"newTooth1", {"gap1"}, [](app::Driver& d) { app::dog::fitTooth(d, 1); }},
+        {"newTooth2", {"gap2"}, [](app::Driver& d) { app::dog::fitTooth(d, 2); }},
+        {"newTooth3", {"gap3"}, [](app::Driver& d) { app::dog::fitTooth(d, 3); }},
     }},
     {3, "panda", {
         {"cavityRemover", {"cavity2"}, app::panda::drillCavities},

@@ -19,7 +19,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{2, "lion"}, {3, "panda"}};  // a room joins once its bars carry pictures
+const Room kRooms[] = {{2, "lion"}, {3, "panda"}, {4, "dog"}};  // a room joins once its bars carry pictures
 
 // A 6-inch phone of 2400 x 1080 pixels is 6 * 1080 / hypot(2400, 1080) inches tall.
 constexpr int kPhoneW = 2400, kPhoneH = 1080;
@@ -71,9 +71,16 @@ TEST(ProgressBars, EveryBarCarriesItsToolsPictureAndIsReadableOnAPhone) {
         };
         std::vector<std::string> tools;
         for (int i = 0; i < tray->childCount(); ++i) {
+            // A slot is its tool, or holds it (and a bar that outlasts it) as children.
             eng::ObjectRef slot = tray->child(i);
-            tools.push_back(slot->get<eng::SpriteRenderer>()->sprite.path);
-            check(slot, {tools.back()});
+            std::vector<std::string> own;
+            if (auto sr = slot->get<eng::SpriteRenderer>()) own.push_back(sr->sprite.path);
+            else
+                for (eng::ObjectRef held : slot->children())
+                    if (auto sr = held->get<eng::SpriteRenderer>()) own.push_back(sr->sprite.path);
+            ASSERT_FALSE(own.empty()) << slot->name << " holds no tool";
+            tools.insert(tools.end(), own.begin(), own.end());
+            check(slot, own);
         }
         // A bar shared by several tools sits on the table and shows one of them; a bar of the
         // mouth's (the bin's) shows the picture of the object it belongs to.

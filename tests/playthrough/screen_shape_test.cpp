@@ -35,7 +35,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{2, "lion"}, {3, "panda"}};
+const Room kRooms[] = {{2, "lion"}, {3, "panda"}, {4, "dog"}};
 
 const eng::Color kClear{1, 0, 1, 1};  // the camera's clear colour while a shot is taken
 
@@ -175,9 +175,12 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
         std::vector<eng::ObjectRef> all;
         for (int i = 0; i < tray->childCount(); ++i) {
             eng::ObjectRef slot = tray->child(i);
-            for (const auto& c : slot->components())
-                if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask == 0)
-                    whole(worldBox(slot->position().xy() + col->offset, col->size), slot->name + "'s grip");
+            std::vector<eng::ObjectRef> tools{slot};  // a slot without a sprite holds its tool
+            if (slot->get<eng::SpriteRenderer>().empty()) tools = slot->children();
+            for (eng::ObjectRef tool : tools)
+                for (const auto& c : tool->components())
+                    if (auto* col = dynamic_cast<const eng::Collider*>(c.get()); col && col->mask == 0)
+                        whole(worldBox(tool->position().xy() + col->offset, col->size), tool->name + "'s grip");
             collect(slot, all);
         }
         collect(d.find("table"), all);
