@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_crocodile.h"
 #include "app/autoplay_dog.h"
 #include "app/autoplay_lion.h"
 #include "app/autoplay_panda.h"
@@ -59,6 +60,13 @@ struct Plan {
 
 // Every step of each room's plan, by room.
 const Plan kPlans[] = {
+    {1, "crocodile", {
+        {"bonePicker", {"simpleBone", "fishBone"}, app::crocodile::pickBones},
+        {"brush", {"dirt"}, app::crocodile::brushPlaque},
+        {"brownCavityRemover", {"cavity1"}, app::crocodile::drillBrownCavities},
+        {"blackCavityRemover", {"cavity2"}, app::crocodile::drillBlackCavities},
+        {"spoon", {"cavity3"}, app::crocodile::scoopSpots},
+    }},
     {2, "lion", {
         {"bonePicker", {"simpleBone", "fishBone"}, app::lion::pickBones},
         {"brush", {"dirt"}, app::lion::brushPlaque},

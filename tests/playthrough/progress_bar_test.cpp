@@ -19,7 +19,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{2, "lion"}, {3, "panda"}, {4, "dog"}};  // a room joins once its bars carry pictures
+const Room kRooms[] = {{1, "crocodile"}, {2, "lion"}, {3, "panda"}, {4, "dog"}};  // a room joins once its bars carry pictures
 
 // A 6-inch phone of 2400 x 1080 pixels is 6 * 1080 / hypot(2400, 1080) inches tall.
 constexpr int kPhoneW = 2400, kPhoneH = 1080;

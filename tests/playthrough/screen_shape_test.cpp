@@ -35,7 +35,7 @@ struct Room {
     int pick;
     const char* name;
 };
-const Room kRooms[] = {{2, "lion"}, {3, "panda"}, {4, "dog"}};
+const Room kRooms[] = {{1, "crocodile"}, {2, "lion"}, {3, "panda"}, {4, "dog"}};
 
 const eng::Color kClear{1, 0, 1, 1};  // the camera's clear colour while a shot is taken
 
@@ -190,6 +190,14 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
             Box ui = uiBox(o, game.engine());
             whole(ui, o->name);
             EXPECT_FALSE(ui.overlaps(mouth)) << o->name << " " << ui << " over the mouth " << mouth;
+        }
+        // A bin that has left after its stage is out of sight, not peeking in at the bottom.
+        if (eng::ObjectRef bin = d.find("Dustbin")) {
+            bin->setActive(true);
+            bin->get<eng::Animator>()->play("backmove");
+            d.wait(1.0f);
+            const Box gone = spriteBox(bin);
+            EXPECT_FALSE(gone.overlaps({0, 0, float(sh.w), float(sh.h)})) << "the bin that left " << gone;
         }
     }
 }
