@@ -261,4 +261,45 @@ TEST(PatientFace, FollowsTheTreatmentFromWorriedThroughWincesToTheBigSmile) {
     EXPECT_TRUE(falling);
 }
 
+// Each room's patient: worried in the chair and on the close-up while the treatment waits, and
+// once the room's whole plan is played, the chair's face beams with sparkling teeth and confetti
+// falls.
+TEST(PatientFace, EveryRoomsPatientWatchesWorriedAndBeamsAtTheEnd) {
+    struct Room {
+        int pick;
+        const char* face;  // the chair face's objects: <face>EyeLeft, <face>MouthShape, <face>Sparkle
+        void (*play)(app::Driver&);
+    };
+    const Room rooms[] = {
+        {1, "crocodile", app::crocodile::play},
+        {2, "lion", app::lion::play},
+        {4, "dog", app::dog::play},
+    };
+    for (const Room& r : rooms) {
+        SCOPED_TRACE(r.face);
+        Game game(playthrough::seedForPick(r.pick));
+        app::Driver& d = game.driver();
+        ASSERT_TRUE(game.enterTreatment());
+        const std::string face = r.face;
+        d.frames(2);
+        EXPECT_EQ(d.spritePath(face + "EyeLeft"), "art/faces/eye_worried.svg");
+        EXPECT_EQ(d.spritePath(face + "MouthShape"), "art/faces/mouth_worried.svg");
+        ASSERT_TRUE(game.zoomIn());
+        EXPECT_TRUE(d.active("closeUpEyeLeft"));
+        EXPECT_TRUE(d.active("closeUpEyeRight"));
+        EXPECT_EQ(d.spritePath("closeUpEyeRight"), "art/faces/eye_worried.svg");
+
+        r.play(d);
+        ASSERT_TRUE(d.runUntil([] { return ZoomInScript::zoomOut; }, 5 * 60));
+        d.frames(1);
+        EXPECT_EQ(d.spritePath(face + "EyeLeft"), "art/faces/eye_happy.svg");
+        EXPECT_EQ(d.spritePath(face + "EyeRight"), "art/faces/eye_happy.svg");
+        EXPECT_EQ(d.spritePath(face + "MouthShape"), "art/faces/mouth_smile.svg");
+        EXPECT_TRUE(d.active(face + "Sparkle"));
+        ASSERT_TRUE(d.runUntil([&] { return game.cameraSize() >= 5; }, 6 * 60));
+        d.frames(2);
+        EXPECT_EQ(game.countNamed("confetti"), 4);
+    }
+}
+
 }  // namespace
