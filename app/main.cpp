@@ -1,7 +1,7 @@
 // Smile Safari: command line, front end choice, the main loop and autoplay.
 //
 //   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
-//                [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
+//                [--frames N] [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
 //                [--check-scenes] [--data-dir DIR] [--component-reference] [--update-docs FILE]
 //                [--check-docs FILE] [--help]
 //
@@ -38,6 +38,7 @@ struct Options {
     bool autoplay = false;
     double seconds = 0;    // 0: no limit
     int playthroughs = 0;  // 0: no limit
+    long long frames = 0;  // 0: no limit
     std::string screenshotDir;
     eng::ads::Mode ads = eng::ads::Mode::fill;
     bool checkScenes = false;
@@ -54,6 +55,7 @@ const char* const kUsage =
     "  --autoplay             the game plays itself through pointer input\n"
     "  --seconds S            stop after S seconds of game time\n"
     "  --playthroughs N       stop after N returns to the waiting hall\n"
+    "  --frames N             stop after N frames\n"
     "  --screenshot-dir DIR   write a PNG at each scene load and every 2 s of game time\n"
     "  --ads MODE             simulated ad network: fill, nofill, slow or fail (default fill)\n"
     "  --window WxH           the window's starting size (headless: the screen's size), 1280x720\n"
@@ -105,6 +107,11 @@ int parse(int argc, char** argv, Options& o) {
                 const char* v = value("a count");
                 if (!v) return 2;
                 o.playthroughs = std::stoi(v);
+            } else if (a == "--frames") {
+                const char* v = value("a count");
+                if (!v) return 2;
+                o.frames = std::stoll(v);
+                if (o.frames < 0) throw std::invalid_argument("negative");
             } else if (a == "--screenshot-dir") {
                 const char* v = value("a folder");
                 if (!v) return 2;
@@ -222,8 +229,8 @@ int main(int argc, char** argv) {
     // A player watches only in the window; headless, full-screen ads close by themselves.
     eng::ads::install(engine, opt.ads, !opt.headless);
     if (!opt.headless) {
-        // With no audio device the game stays silent.
-        if (auto mixer = eng::makeMixerAudio()) engine.setAudioBackend(std::move(mixer));
+        // The device opens beside the first frames; with no audio device the game stays silent.
+        if (auto mixer = eng::makeMixerAudioAsync()) engine.setAudioBackend(std::move(mixer));
     }
 
     if (!opt.screenshotDir.empty()) {
@@ -262,6 +269,7 @@ int main(int argc, char** argv) {
         }
         if (opt.seconds > 0 && engine.gameTime() >= opt.seconds) throw app::StopRun("time limit");
         if (opt.playthroughs > 0 && returns >= opt.playthroughs) throw app::StopRun("play-throughs done");
+        if (opt.frames > 0 && (long long)engine.frameCount() >= opt.frames) throw app::StopRun("frame limit");
     };
 
     engine.start(0);

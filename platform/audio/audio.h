@@ -48,5 +48,8 @@ public:
 
 std::unique_ptr<AudioBackend> makeSilentAudio();  // knows clip lengths from the WAV headers
 std::unique_ptr<AudioBackend> makeMixerAudio();   // SDL_mixer; null when no device opens
+// SDL_mixer opened on a thread of its own: returns at once, silent until the device is open
+// (a loop started meanwhile starts then), silent for good when none opens.
+std::unique_ptr<AudioBackend> makeMixerAudioAsync();
 
 }  // namespace eng

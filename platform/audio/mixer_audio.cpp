@@ -4,12 +4,19 @@
 // its own for good: play() hands out a fresh handle and remembers which handle owns each
 // channel. A source whose clip ended and whose channel went to another sound then reads "not
 // playing", and its stop() leaves the other sound alone.
+//
+// makeMixerAudioAsync opens the device on a thread of its own, so the first frame never waits
+// for it (opening takes tens of milliseconds, more when no device answers). Until it is open
+// the game is silent; a looping clip started meanwhile (the music) starts when it opens. When
+// no device opens, the game stays silent.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -25,8 +32,8 @@ constexpr int kBlockFrames = 882;
 
 class MixerAudio : public AudioBackend {
 public:
-    MixerAudio(bool ownsSubsystem) : ownsSubsystem_(ownsSubsystem), owner_(kChannels, -1) {
-        audio_detail::liveMixer() = this;
+    MixerAudio(bool ownsSubsystem, bool live) : ownsSubsystem_(ownsSubsystem), live_(live), owner_(kChannels, -1) {
+        if (live_) audio_detail::liveMixer() = this;
     }
 
     ~MixerAudio() override {
@@ -99,10 +106,130 @@ private:
     }
 
     bool ownsSubsystem_;
+    bool live_;  // registered as the live mixer (not when wrapped by the async opener)
     std::vector<int> owner_;       // handle playing on each mixer channel, -1 for none
     std::map<int, int> channelOf_; // handle -> mixer channel, until stopped
     std::map<std::string, Mix_Chunk*> chunks_;
     static inline int nextHandle_ = 0;  // never reused, also across backends
+};
+
+// Opens the device; null with the reason in `error` when none opens.
+std::unique_ptr<AudioBackend> openMixer(bool live, std::string& error) {
+    bool ownsSubsystem = false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        ownsSubsystem = true;
+    }
+    // The mixer works in blocks of 882 frames, 20 ms: one physics step. A clip restarted at every
+    // step (a sound that plays while a tool lies on something) then always starts on a block edge,
+    // and one that repeats every 20 ms joins itself without a click.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
+        error = Mix_GetError();
+        if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::make_unique<MixerAudio>(ownsSubsystem, live);
+}
+
+// Silent until the device thread has opened the mixer, then the mixer. Handles are its own,
+// mapped to the mixer's; a loop started while silent is started on the mixer when it opens.
+class AsyncMixerAudio : public AudioBackend {
+public:
+    AsyncMixerAudio() : silent_(makeSilentAudio()) {
+        audio_detail::liveMixer() = this;
+        opener_ = std::thread([this] {
+            std::string error;
+            auto mixer = openMixer(false, error);
+            std::lock_guard<std::mutex> lock(m_);
+            if (!mixer) {
+                failure_ = "no sound device (" + error + "); running silently";
+                return;
+            }
+            mixer_ = std::move(mixer);
+            for (auto& [handle, p] : pendingLoops_) {
+                int inner = mixer_->play(p.file, p.volume, true);
+                if (inner >= 0) inner_[handle] = inner;
+            }
+            pendingLoops_.clear();
+        });
+    }
+
+    ~AsyncMixerAudio() override {
+        if (opener_.joinable()) opener_.join();
+        if (audio_detail::liveMixer() == this) audio_detail::liveMixer() = nullptr;
+        report();
+        mixer_.reset();
+    }
+
+    int play(const std::string& file, float volume, bool loop) override {
+        std::lock_guard<std::mutex> lock(m_);
+        report();
+        int handle = nextHandle_++;
+        if (mixer_) {
+            int inner = mixer_->play(file, volume, loop);
+            if (inner < 0) return -1;
+            inner_[handle] = inner;
+        } else if (loop && failure_.empty()) {
+            pendingLoops_[handle] = Pending{file, volume};
+        } else {
+            return -1;
+        }
+        return handle;
+    }
+
+    void stop(int handle) override {
+        std::lock_guard<std::mutex> lock(m_);
+        pendingLoops_.erase(handle);
+        auto it = inner_.find(handle);
+        if (it == inner_.end()) return;
+        if (mixer_) mixer_->stop(it->second);
+        inner_.erase(it);
+    }
+
+    void setVolume(int handle, float volume) override {
+        std::lock_guard<std::mutex> lock(m_);
+        if (auto p = pendingLoops_.find(handle); p != pendingLoops_.end()) p->second.volume = volume;
+        auto it = inner_.find(handle);
+        if (it != inner_.end() && mixer_) mixer_->setVolume(it->second, volume);
+    }
+
+    bool playing(int handle) const override {
+        std::lock_guard<std::mutex> lock(m_);
+        if (pendingLoops_.count(handle)) return true;  // it starts when the device opens
+        auto it = inner_.find(handle);
+        return it != inner_.end() && mixer_ && mixer_->playing(it->second);
+    }
+
+    double length(const std::string& file) override {
+        std::lock_guard<std::mutex> lock(m_);
+        return mixer_ ? mixer_->length(file) : silent_->length(file);
+    }
+
+private:
+    struct Pending {
+        std::string file;
+        float volume;
+    };
+    // The device thread's failure, written as a diagnostic on the main thread once.
+    void report() {
+        if (failure_.empty() || reported_) return;
+        reported_ = true;
+        diagnostic("audio", failure_);
+    }
+
+    mutable std::mutex m_;
+    std::thread opener_;
+    std::unique_ptr<AudioBackend> silent_;
+    std::unique_ptr<AudioBackend> mixer_;
+    std::string failure_;
+    bool reported_ = false;
+    std::map<int, Pending> pendingLoops_;
+    std::map<int, int> inner_;
+    int nextHandle_ = 0;
 };
 
 }  // namespace
@@ -112,24 +239,18 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
         diagnostic("audio", "the sound device is already open; running silently");
         return nullptr;
     }
-    bool ownsSubsystem = false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            diagnostic("audio", std::string("no sound device (") + SDL_GetError() + "); running silently");
-            return nullptr;
-        }
-        ownsSubsystem = true;
-    }
-    // The mixer works in blocks of 882 frames, 20 ms: one physics step. A clip restarted at every
-    // step (a sound that plays while a tool lies on something) then always starts on a block edge,
-    // and one that repeats every 20 ms joins itself without a click.
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
-        diagnostic("audio", std::string("no sound device (") + Mix_GetError() + "); running silently");
-        if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string error;
+    auto mixer = openMixer(true, error);
+    if (!mixer) diagnostic("audio", "no sound device (" + error + "); running silently");
+    return mixer;
+}
+
+std::unique_ptr<AudioBackend> makeMixerAudioAsync() {
+    if (audio_detail::liveMixer()) {
+        diagnostic("audio", "the sound device is already open; running silently");
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    return std::make_unique<MixerAudio>(ownsSubsystem);
+    return std::make_unique<AsyncMixerAudio>();
 }
 
 }  // namespace eng
