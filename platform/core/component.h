@@ -6,6 +6,7 @@
 //   onContactBegin / onContactStay / onContactEnd   trigger contacts, inside physics steps
 //   onPointerPressed / onPointerDragged / onPointerReleased   the primary pointer on this object's collider
 // Inactive objects get no hooks.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,23 @@
 namespace eng {
 
 class Collider;
+
+// What the engine's passes call on a component, fixed by its type when it is added, so each
+// pass visits only the components that take part in it.
+namespace hook {
+enum : uint32_t {
+    Start = 1u << 0,      // overrides onStart
+    Update = 1u << 1,     // overrides onUpdate
+    Animator = 1u << 2,   // advanced by the animation pass
+    Particles = 1u << 3,  // advanced by the animation pass, drawn with the world
+    Collider = 1u << 4,
+    Body = 1u << 5,
+    Sprite = 1u << 6,     // drawn with the world
+    Image = 1u << 7,
+    UIRect = 1u << 8,
+    Camera = 1u << 9,
+};
+}
 
 // What a trigger handler learns about the other side of a contact.
 struct Contact {
@@ -67,6 +85,8 @@ public:
         typeName_ = typeName;
     }
     bool started = false;  // engine bookkeeping: onStart has run
+    bool created = false;  // engine bookkeeping: onCreate has run
+    uint32_t hooks = hook::Start | hook::Update;  // engine bookkeeping: set from the type when added
 
 private:
     ObjectRef object_;

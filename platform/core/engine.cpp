@@ -136,6 +136,7 @@ ObjectRef Engine::Impl::newObject(const std::string& name, ObjectRef parent) {
         p->childrenRaw().push_back(ref);
     }
     creationOrder.push_back(ref);
+    engine.structureChanged();
     return ref;
 }
 
@@ -191,8 +192,9 @@ uint32_t Engine::addComponentByName(ObjectRef object, const std::string& typeNam
     uint32_t slot = static_cast<uint32_t>(o->components().size() - 1);
     // Creation runs now when the object is already live; otherwise at its first activation.
     if (impl_->instantiating == 0 && !o->isTemplate && o->activeInHierarchy()) {
-        impl_->createdComponents.insert(c);
+        c->created = true;
         o->created = true;
+        structureChanged();
         guarded(*c, "onCreate", [c] { c->onCreate(); });
     }
     return slot;
@@ -216,16 +218,22 @@ void Engine::Impl::runCreation(Object& root) {
             Object* o = engine.resolve(r);
             if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
             Component* c = o->componentAt(static_cast<uint32_t>(i));
-            if (!createdComponents.insert(c).second) continue;
+            if (c->created) continue;
+            c->created = true;
             o->created = true;
+            engine.structureChanged();
             engine.guarded(*c, "onCreate", [c] { c->onCreate(); });
         }
     }
 }
 
-void Engine::onActivated(Object& o) { impl_->runCreation(o); }
+void Engine::onActivated(Object& o) {
+    structureChanged();
+    impl_->runCreation(o);
+}
 
 void Engine::onDeactivated(Object& o) {
+    structureChanged();
     std::vector<ObjectRef> subtree;
     impl_->collectPreOrder(o.ref(), subtree, true);
     std::unordered_set<uint64_t> keys;
@@ -249,6 +257,7 @@ void Engine::destroyObject(ObjectRef r) {
     impl_->dropScheduledOf(keys, false);
     for (ObjectRef x : subtree) resolve(x)->destroyPending = true;
     impl_->removalPending = true;
+    structureChanged();
 }
 
 void Engine::Impl::removeObjectNow(ObjectRef r) {
@@ -263,7 +272,7 @@ void Engine::Impl::removeObjectNow(ObjectRef r) {
     for (auto it = scheduled.begin(); it != scheduled.end();)
         it = it->second.object == r ? scheduled.erase(it) : std::next(it);
     sources.erase(key(r));
-    for (auto& c : o->components()) createdComponents.erase(c.get());
+    engine.structureChanged();
     Slot& s = slots[r.index()];
     std::unique_ptr<Object> dead = std::move(s.object);
     s.generation = 0;  // matches no handle; a new object here gets a new generation
@@ -404,24 +413,31 @@ void Engine::Impl::stepPhysics() {
 }
 
 void Engine::Impl::runStartAndUpdate() {
-    auto forEachLive = [this](auto&& fn) {
-        for (ObjectRef r : engine.allObjects()) {
-            for (size_t i = 0;; ++i) {
-                Object* o = engine.resolve(r);
-                if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
-                Component* c = o->componentAt(static_cast<uint32_t>(i));
-                if (createdComponents.count(c)) fn(*c);
-            }
-        }
+    // Each pass reads the lists as they are when it starts (see hooks.h); what a handler makes
+    // or activates joins at the next pass, as it would with a walk of the hierarchy.
+    auto live = [this](const HookEntry& h) -> Component* {
+        Object* o = engine.resolve(h.object);
+        if (!o || !o->activeInHierarchy()) return nullptr;
+        Component* c = o->componentAt(h.slot);
+        return c && c->created ? c : nullptr;
     };
-    forEachLive([this](Component& c) {
-        if (c.started) return;
-        c.started = true;
-        engine.guarded(c, "onStart", [&c] { c.onStart(); });
-    });
-    forEachLive([this](Component& c) {
-        if (c.started) engine.guarded(c, "onUpdate", [&c] { c.onUpdate(); });
-    });
+    {
+        std::shared_ptr<HookSnapshot> snap = currentHooks();
+        const uint64_t version = shapeVersion;
+        for (const HookEntry& h : snap->lists[kListStart]) {
+            Component* c = live(h);
+            if (!c || c->started) continue;
+            c->started = true;
+            if (c->hooks & hook::Start) engine.guarded(*c, "onStart", [c] { c->onStart(); });
+        }
+        // Nothing changed meanwhile: every entry has started (or is gone), none is due again.
+        if (version == shapeVersion && snap == hooks) snap->lists[kListStart].clear();
+    }
+    std::shared_ptr<HookSnapshot> snap = currentHooks();
+    for (const HookEntry& h : snap->lists[kListUpdate]) {
+        Component* c = live(h);
+        if (c && c->started) engine.guarded(*c, "onUpdate", [c] { c->onUpdate(); });
+    }
 }
 
 // ---------------------------------------------------------------- pointer

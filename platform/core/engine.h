@@ -33,6 +33,7 @@ struct SceneDesc;
 struct ObjectDesc;
 class AudioBackend;
 class Physics;
+struct HookSnapshot;
 
 // ---- the facade used by game code ----
 void loadScene(int buildIndex);             // happens at the start of the next frame
@@ -167,6 +168,10 @@ public:
     Object* resolve(ObjectRef r) const;                      // nullptr when empty
     void onActivated(Object& o);                             // creation hooks due
     void onDeactivated(Object& o);                           // contacts end, routines stop
+    // The scene's shape changed (objects made, removed, re-parented, components added).
+    void structureChanged();
+    // The components of each pass in scene order (platform/core/hooks.h); engine code only.
+    std::shared_ptr<const HookSnapshot> hookLists() const;
 
     // Scheduling.
     void schedule(Component& c, const std::string& op, float delay);

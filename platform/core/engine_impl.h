@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/hooks.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 
@@ -32,8 +33,9 @@ struct Engine::Impl {
     std::vector<ObjectRef> creationOrder;
     bool removalPending = false;
 
-    // Components whose creation hook has run.
-    std::unordered_set<const Component*> createdComponents;
+    // The components of each pass (hooks.cpp): rebuilt when `shapeVersion` moves past `built`.
+    std::shared_ptr<HookSnapshot> hooks, spareHooks;
+    uint64_t shapeVersion = 1, hooksBuilt = 0;
     // While a scene is being instantiated, creation hooks wait until every field is set.
     int instantiating = 0;
 
@@ -87,6 +89,10 @@ struct Engine::Impl {
     void routePointer();
     void runStartAndUpdate();
     void runScheduled();
+
+    // ---- hooks.cpp ----
+    std::shared_ptr<HookSnapshot> currentHooks();
+    void buildHooks(HookSnapshot& out) const;
 
     // ---- instantiate.cpp ----
     // Creates the objects of `desc` (and its children) without hooks; records them in `made`.

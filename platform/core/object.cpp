@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 namespace eng {
 
@@ -153,6 +154,7 @@ void Object::setParent(ObjectRef parent) {
     if (np) np->childrenRaw().push_back(self_);
     bool now = activeInHierarchy();
     Engine* e = Engine::current();
+    if (e) e->structureChanged();  // scene order changed
     if (e && was != now) {
         if (now)
             e->onActivated(*this);
@@ -163,7 +165,10 @@ void Object::setParent(ObjectRef parent) {
 
 Component* Object::addComponent(std::unique_ptr<Component> c, const std::string* typeName) {
     c->attach(self_, static_cast<uint32_t>(components_.size()), typeName);
+    if (typeName)
+        if (const TypeInfo* info = Registry::instance().find(*typeName)) c->hooks = info->hooks;
     components_.push_back(std::move(c));
+    if (Engine* e = Engine::current()) e->structureChanged();
     return components_.back().get();
 }
 

@@ -54,6 +54,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>> ops;
+    uint32_t hooks = hook::Start | hook::Update;  // the passes its components take part in
     const FieldInfo* findField(const std::string& n) const {
         for (auto& f : fields) if (f.name == n) return &f;
         return nullptr;
@@ -151,11 +152,32 @@ private:
     TypeInfo& info_;
 };
 
+// The passes a component type takes part in: the script hooks it overrides (an override that
+// cannot be seen from here counts as one), and the engine roles its class declares in
+// kEngineHooks (inherited by classes derived from it).
+template <class T>
+constexpr uint32_t hookMaskOf() {
+    uint32_t m = 0;
+    if constexpr (requires { &T::onStart; }) {
+        if constexpr (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) m |= hook::Start;
+    } else {
+        m |= hook::Start;
+    }
+    if constexpr (requires { &T::onUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) m |= hook::Update;
+    } else {
+        m |= hook::Update;
+    }
+    if constexpr (requires { T::kEngineHooks; }) m |= T::kEngineHooks;
+    return m;
+}
+
 template <class T>
 struct Registration {
     Registration(const char* name, void (*describe)(TypeBuilder<T>&)) {
         TypeInfo& info = Registry::instance().add(name, typeid(T));
         info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.hooks = hookMaskOf<T>();
         TypeBuilder<T> b(info);
         describe(b);
     }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/hooks.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 
@@ -148,15 +149,6 @@ bool usable(const Object* o) {
     return false;
 }
 
-ObjectRef bodyOf(const Object& o) {
-    const Object* cur = &o;
-    for (int depth = 0; cur && depth < 1000; ++depth) {
-        if (cur->get<Body>()) return cur->ref();
-        cur = cur->parent().get();
-    }
-    return {};
-}
-
 SideMemo memoOf(const Object& o) {
     SideMemo m;
     m.tag = o.tag;
@@ -169,17 +161,16 @@ SideMemo memoOf(const Object& o) {
     return m;
 }
 
-// Every enabled collider on a usable object, in scene order.
+// Every enabled collider on a usable object, in scene order, with the object that moves it
+// (empty when it does not move).
 template <class F>
-void forEachCollider(const Engine& engine, F&& f) {
-    for (ObjectRef ref : engine.allObjects()) {
-        Object* o = ref.get();
+void forEachCollider(Engine& engine, F&& f) {
+    std::shared_ptr<const HookSnapshot> hooks = engine.hookLists();
+    for (const HookEntry& h : (*hooks)[kListCollider]) {
+        Object* o = engine.resolve(h.object);
         if (!usable(o)) continue;
-        const auto& comps = o->components();
-        for (uint32_t i = 0; i < comps.size(); ++i) {
-            auto* c = dynamic_cast<Collider*>(comps[i].get());
-            if (c && c->enabled) f(*o, *c, i);
-        }
+        auto* c = static_cast<Collider*>(o->componentAt(h.slot));
+        if (c && c->enabled) f(*o, *c, h.slot, h.link);
     }
 }
 
@@ -198,8 +189,8 @@ public:
         // Colliders in scene order (pre-order, roots in creation order), which is also the
         // order contacts are delivered in.
         std::vector<Entry> entries;
-        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
-            Entry e{keyOf(o.ref(), slot), c.category, c.mask, bodyOf(o), buildShape(c, o), c.timesDisabled()};
+        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot, ObjectRef body) {
+            Entry e{keyOf(o.ref(), slot), c.category, c.mask, body, buildShape(c, o), c.timesDisabled()};
             if (e.shape.valid) entries.push_back(std::move(e));
         });
 
@@ -277,7 +268,7 @@ public:
         DrawKey bestKey;
         bool found = false;
         // Scene order follows creation, so on a tie the one seen last wins.
-        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot) {
+        forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot, ObjectRef) {
             if (o.layer == kLayerIgnoreTaps || !c.containsPoint(world)) return;
             DrawKey k = drawKeyOf(o.ref());
             if (!found || !(k < bestKey)) {

@@ -18,6 +18,7 @@ namespace eng {
 
 class Collider : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Collider;
     std::string shape = "box";  // "box" or "circle"
     Vec2 size{1, 1};            // box: width, height (world units at scale 1)
     float radius = 0.5f;        // circle
@@ -43,7 +44,10 @@ private:
 };
 
 // Marks its object and all descendants as moving: their colliders raise contacts with others.
-class Body : public Component {};
+class Body : public Component {
+public:
+    static constexpr uint32_t kEngineHooks = hook::Body;
+};
 
 class Physics {
 public:

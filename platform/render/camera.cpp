@@ -1,6 +1,7 @@
 // Orthographic camera. It looks at its object's world position; rotation of the camera object
 // is not used (the game never turns its cameras).
 #include "platform/core/engine.h"
+#include "platform/core/hooks.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
@@ -32,13 +33,12 @@ Vec3 Camera::worldToScreen(Vec3 world) const {
 Ref<Camera> Camera::main() {
     Engine* e = Engine::current();
     if (!e) return {};
-    for (ObjectRef r : e->allObjects()) {
-        Object* o = r.get();
-        if (!o || o->isTemplate || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            auto* cam = dynamic_cast<Camera*>(o->components()[i].get());
-            if (cam && cam->isMain) return Ref<Camera>(r, uint32_t(i));
-        }
+    std::shared_ptr<const HookSnapshot> hooks = e->hookLists();
+    for (const HookEntry& h : (*hooks)[kListCamera]) {
+        Object* o = e->resolve(h.object);
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* cam = static_cast<Camera*>(o->componentAt(h.slot));
+        if (cam && cam->isMain) return Ref<Camera>(h.object, h.slot);
     }
     return {};
 }

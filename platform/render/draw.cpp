@@ -1,8 +1,9 @@
 // The draw pass of the renderer's frame part: camera background, world sprites and particles,
 // UI images. Parts after the renderer (ad overlays) draw over it.
 //
-// World items are gathered in hierarchy order (roots in engine order, children depth first)
-// and stably sorted by sorting layer, then order, so ties keep hierarchy order. Positions map to
+// World items are gathered in hierarchy order (roots in engine order, children depth first,
+// from the engine's lists of sprites and particle systems) and stably sorted by sorting layer,
+// then order, so ties keep hierarchy order. The item lists keep their memory between frames. Positions map to
 // the canvas through the main camera using the canvas's own size, so an off-screen canvas of any
 // size draws the same view. Template objects and inactive objects are not drawn.
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/hooks.h"
 #include "platform/core/object.h"
 #include "platform/render/render.h"
 #include "platform/render/view.h"
@@ -17,21 +19,6 @@
 namespace eng {
 
 namespace {
-
-void collect(Object* o, std::vector<Object*>& out) {
-    if (!o || o->isTemplate || !o->activeInHierarchy()) return;
-    out.push_back(o);
-    for (ObjectRef c : o->children()) collect(c.get(), out);
-}
-
-std::vector<Object*> hierarchyOrder(const Engine& e) {
-    std::vector<Object*> out;
-    for (ObjectRef r : e.allObjects()) {
-        Object* o = r.get();
-        if (o && !o->parent().get()) collect(o, out);
-    }
-    return out;
-}
 
 Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -101,7 +88,10 @@ void drawImage(Canvas& canvas, const UIRect& rect, const Image& img) {
 namespace render_detail {
 
 void drawScene(const Engine& engine, Canvas& canvas) {
-    std::vector<Object*> objects = hierarchyOrder(engine);
+    std::shared_ptr<const HookSnapshot> hooks = engine.hookLists();
+    // Reused every frame; drawing is not re-entered.
+    static thread_local std::vector<WorldItem> items;
+    static thread_local std::vector<UiItem> ui;
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -111,12 +101,17 @@ void drawScene(const Engine& engine, Canvas& canvas) {
         Object* camObj = camRef.object().get();
         render_detail::View view = render_detail::View::of(camObj->position().xy(), cam->orthographicSize, cam->minAspect,
                                                            float(canvas.width()), float(canvas.height()));
-        std::vector<WorldItem> items;
-        for (Object* o : objects) {
-            for (auto& c : o->components()) {
-                if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) items.push_back({s->sortingLayer, s->order, s, nullptr});
-                else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get()))
-                    items.push_back({p->sortingLayer, p->order, nullptr, p});
+        items.clear();
+        for (const HookEntry& h : (*hooks)[kListWorld]) {
+            Object* o = engine.resolve(h.object);
+            if (!o || !o->activeInHierarchy()) continue;
+            Component* c = o->componentAt(h.slot);
+            if (h.aux == 0) {
+                auto* s = static_cast<const SpriteRenderer*>(c);
+                items.push_back({s->sortingLayer, s->order, s, nullptr});
+            } else {
+                auto* p = static_cast<const ParticleSystem*>(c);
+                items.push_back({p->sortingLayer, p->order, nullptr, p});
             }
         }
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -128,11 +123,13 @@ void drawScene(const Engine& engine, Canvas& canvas) {
         }
     }
 
-    std::vector<UiItem> ui;
-    for (Object* o : objects) {
-        const Image* img = o->get<Image>().get();
-        const UIRect* rect = o->get<UIRect>().get();
-        if (img && rect) ui.push_back({rect->order, rect, img});
+    ui.clear();
+    for (const HookEntry& h : (*hooks)[kListUi]) {
+        Object* o = engine.resolve(h.object);
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* img = static_cast<const Image*>(o->componentAt(h.slot));
+        auto* rect = static_cast<const UIRect*>(o->componentAt(h.aux));
+        ui.push_back({rect->order, rect, img});
     }
     std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) { return a.order < b.order; });
     for (auto& it : ui) drawImage(canvas, *it.rect, *it.image);

@@ -4,6 +4,7 @@
 // the world for pointer routing, and the draw pass draws world then UI (step 7). It comes first
 // among the parts, so overlays (the ad SDK) draw over it and see the pointer before it.
 #include "platform/core/engine.h"
+#include "platform/core/hooks.h"
 #include "platform/core/object.h"
 #include "platform/render/render.h"
 #include "platform/render/view.h"
@@ -24,15 +25,18 @@ public:
 
     void advance(float dt) override {
         Engine& engine = this->engine();
-        for (ObjectRef r : engine.allObjects()) {
-            for (size_t i = 0;; ++i) {
-                Object* o = engine.resolve(r);
-                if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
-                Component* c = o->componentAt(static_cast<uint32_t>(i));
-                if (auto* a = dynamic_cast<Animator*>(c))
-                    engine.guarded(*c, "advance", [a, dt] { a->advance(dt); });
-                else if (auto* p = dynamic_cast<ParticleSystem*>(c))
-                    engine.guarded(*c, "advance", [p, dt] { p->advance(dt); });
+        std::shared_ptr<const HookSnapshot> hooks = engine.hookLists();
+        for (const HookEntry& h : (*hooks)[kListAdvance]) {
+            Object* o = engine.resolve(h.object);
+            if (!o || !o->activeInHierarchy()) continue;
+            Component* c = o->componentAt(h.slot);
+            if (!c) continue;
+            if (h.aux == 0) {
+                auto* a = static_cast<Animator*>(c);
+                engine.guarded(*c, "advance", [a, dt] { a->advance(dt); });
+            } else {
+                auto* p = static_cast<ParticleSystem*>(c);
+                engine.guarded(*c, "advance", [p, dt] { p->advance(dt); });
             }
         }
     }

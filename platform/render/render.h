@@ -21,6 +21,7 @@ namespace eng {
 // this size, and more height (a scene framed for wide screens stays whole on tablets).
 class Camera : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Camera;
     float orthographicSize = 5;
     float minAspect = 0;  // 0: none
     bool isMain = true;
@@ -38,6 +39,7 @@ public:
 // Drawn by sortingLayer, then order (higher in front). Alpha at or below 0 draws nothing.
 class SpriteRenderer : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Sprite;
     Sprite sprite;
     Color color;
     Vec2 size{1, 1};
@@ -62,6 +64,7 @@ public:
 // only the channels a state has keys for are written. A disabled animator freezes.
 class Animator : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Animator;
     AssetPath controller;  // the controller JSON
     bool enabled = true;
 
@@ -92,6 +95,7 @@ private:
 // object destroys itself once every particle has died.
 class ParticleSystem : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Particles;
     Sprite sprite;
     int burst = 12;
     float rate = 0;
@@ -130,6 +134,7 @@ private:
 // units of screen height / 10, so the UI scales with the screen's height.
 class UIRect : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::UIRect;
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset;
@@ -143,6 +148,7 @@ public:
 // left part of the sprite; "none" ignores the fill amount.
 class Image : public Component {
 public:
+    static constexpr uint32_t kEngineHooks = hook::Image;
     Sprite sprite;
     Color color;
     std::string fillMethod = "none";  // "none" or "horizontal"
