@@ -1,9 +1,13 @@
 // Trigger physics on Box2D geometry.
 //
-// Box2D is used for its shapes and its overlap test only: there is no b2World, nothing is
-// simulated. Every step rebuilds the world-space shape of each enabled collider from its
-// object's transform and tests pairs with b2TestOverlap (after a cheap AABB reject; scenes
-// hold a few dozen colliders, so a broad-phase tree would not pay for itself).
+// Box2D is used for its shapes, its overlap test and its dynamic AABB tree only: there is no
+// b2World, nothing is simulated. Every step rebuilds the world-space shape of each enabled
+// collider from its object's transform and moves the collider's proxy in a b2DynamicTree
+// (kept across steps, so a collider that stays within its fattened box costs nothing there).
+// Each collider that moves asks the tree for the boxes its own box meets; only those pairs
+// get the exact b2TestOverlap, so the cost follows the pairs that come near, not all pairs.
+// The candidate pairs are sorted by scene order, so contacts are delivered in the same order
+// as a test of every pair would give.
 //
 // Contact state is a map of collider pairs, keyed by (object slot, generation, component
 // slot). Delivery follows scene order (the engine's pre-order of objects, roots in creation
@@ -13,6 +17,7 @@
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
@@ -188,25 +193,26 @@ public:
 
         // Colliders in scene order (pre-order, roots in creation order), which is also the
         // order contacts are delivered in.
-        std::vector<Entry> entries;
+        std::vector<Entry>& entries = entries_;
+        entries.clear();
         forEachCollider(*engine, [&](const Object& o, const Collider& c, uint32_t slot, ObjectRef body) {
             Entry e{keyOf(o.ref(), slot), c.category, c.mask, body, buildShape(c, o), c.timesDisabled()};
             if (e.shape.valid) entries.push_back(std::move(e));
         });
+        updateTree();
 
-        std::vector<std::pair<size_t, size_t>> touching;  // entry indices, in delivery order
+        std::vector<std::pair<size_t, size_t>>& touching = touching_;  // entry indices, in delivery order
+        touching.clear();
         std::map<PairKey, size_t> touchingById;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            for (size_t j = i + 1; j < entries.size(); ++j) {
-                const Entry& a = entries[i];
-                const Entry& b = entries[j];
-                if (!a.body && !b.body) continue;  // neither moves
-                if (a.body && a.body == b.body) continue;  // one body does not touch itself
-                if (!(a.category & b.mask) || !(b.category & a.mask)) continue;  // filtered out
-                if (!overlap(a.shape, b.shape)) continue;
-                touchingById.emplace(idOf(a.key, b.key), touching.size());
-                touching.emplace_back(i, j);
-            }
+        for (auto [i, j] : candidates_) {
+            const Entry& a = entries[i];
+            const Entry& b = entries[j];
+            if (!a.body && !b.body) continue;  // neither moves
+            if (a.body && a.body == b.body) continue;  // one body does not touch itself
+            if (!(a.category & b.mask) || !(b.category & a.mask)) continue;  // filtered out
+            if (!overlap(a.shape, b.shape)) continue;
+            touchingById.emplace(idOf(a.key, b.key), touching.size());
+            touching.emplace_back(i, j);
         }
 
         auto isForgotten = [&](const PairState& st) {
@@ -294,6 +300,61 @@ public:
     }
 
 private:
+    // A collider's place in the tree, and its entry in this step.
+    struct Proxy {
+        int32 id = b2_nullNode;
+        uint64_t seen = 0;  // step it was last in
+        size_t entry = 0;
+    };
+
+    // Moves every collider's proxy to its box (new colliders get one, gone ones lose theirs),
+    // then gathers the candidate pairs (i < j, at least one moving) in scene order.
+    void updateTree() {
+        ++stamp_;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Proxy& p = proxies_[entries_[i].key];
+            if (p.id == b2_nullNode) p.id = tree_.CreateProxy(entries_[i].shape.aabb, &p);
+            else tree_.MoveProxy(p.id, entries_[i].shape.aabb, b2Vec2(0, 0));
+            p.seen = stamp_;
+            p.entry = i;
+        }
+        for (auto it = proxies_.begin(); it != proxies_.end();) {
+            if (it->second.seen == stamp_) {
+                ++it;
+                continue;
+            }
+            tree_.DestroyProxy(it->second.id);
+            it = proxies_.erase(it);
+        }
+        candidates_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!entries_[i].body) continue;  // two colliders that do not move make no contact
+            query_ = i;
+            tree_.Query(this, entries_[i].shape.aabb);
+        }
+        std::sort(candidates_.begin(), candidates_.end());
+    }
+
+public:
+    // The tree's callback for the collider `query_` asked about.
+    bool QueryCallback(int32 proxyId) {
+        const auto* p = static_cast<const Proxy*>(tree_.GetUserData(proxyId));
+        size_t j = p->entry;
+        if (p->seen != stamp_ || j == query_) return true;
+        // A pair of two moving colliders is taken from the earlier one's question only.
+        if (entries_[j].body && j < query_) return true;
+        candidates_.emplace_back(std::min(query_, j), std::max(query_, j));
+        return true;
+    }
+
+private:
+    b2DynamicTree tree_;
+    std::map<Key, Proxy> proxies_;
+    uint64_t stamp_ = 0;
+    size_t query_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<std::pair<size_t, size_t>> candidates_, touching_;
+
     // Hands one phase of a pair to both sides, the earlier one in scene order first.
     void deliverPair(Engine& engine, const PairState& st, bool useMemo, Phase phase) {
         deliverSide(engine, st.first, st.second, useMemo ? &st.b : nullptr, phase);
