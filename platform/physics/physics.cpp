@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -136,6 +137,8 @@ struct PairState {
     SideMemo a, b;  // first, second as last seen
     std::pair<size_t, size_t> rank;  // positions in scene order when last seen
     unsigned offA = 0, offB = 0;      // each collider's times disabled when last seen
+    uint64_t seen = 0;                // step it last touched in
+    size_t touch = 0;                 // its place in that step's touching pairs
 };
 
 // A pair's identity, the same whichever side comes first.
@@ -154,16 +157,16 @@ bool usable(const Object* o) {
     return false;
 }
 
-SideMemo memoOf(const Object& o) {
-    SideMemo m;
+// Updates `m` in place, reusing its memory.
+void memoInto(const Object& o, SideMemo& m) {
     m.tag = o.tag;
     m.position = o.position();
+    m.chain.clear();
     const Object* cur = &o;
     for (int depth = 0; cur && depth < 1000; ++depth) {
         m.chain.push_back(cur->ref());
         cur = cur->parent().get();
     }
-    return m;
 }
 
 // Every enabled collider on a usable object, in scene order, with the object that moves it
@@ -188,7 +191,8 @@ public:
         if (!engine) return;
 
         // Objects forgotten from here on end their contacts at the next step.
-        std::vector<ObjectRef> forgotten;
+        std::vector<ObjectRef>& forgotten = forgottenNow_;
+        forgotten.clear();
         forgotten.swap(forgotten_);
 
         // Colliders in scene order (pre-order, roots in creation order), which is also the
@@ -201,9 +205,14 @@ public:
         });
         updateTree();
 
-        std::vector<std::pair<size_t, size_t>>& touching = touching_;  // entry indices, in delivery order
+        // The pairs that touch now, in delivery order, each with its state from the last step
+        // (null when it begins now). The pairs' states are kept and updated in place, so a
+        // step whose contacts only last allocates nothing.
+        ++pairStamp_;
+        std::vector<std::pair<size_t, size_t>>& touching = touching_;  // entry indices
+        std::vector<PairState*>& before = touchingState_;
         touching.clear();
-        std::map<PairKey, size_t> touchingById;
+        before.clear();
         for (auto [i, j] : candidates_) {
             const Entry& a = entries[i];
             const Entry& b = entries[j];
@@ -211,8 +220,15 @@ public:
             if (a.body && a.body == b.body) continue;  // one body does not touch itself
             if (!(a.category & b.mask) || !(b.category & a.mask)) continue;  // filtered out
             if (!overlap(a.shape, b.shape)) continue;
-            touchingById.emplace(idOf(a.key, b.key), touching.size());
+            auto it = pairs_.find(idOf(a.key, b.key));
+            PairState* st = nullptr;
+            if (it != pairs_.end()) {
+                st = &it->second;
+                st->seen = pairStamp_;
+                st->touch = touching.size();
+            }
             touching.emplace_back(i, j);
+            before.push_back(st);
         }
 
         auto isForgotten = [&](const PairState& st) {
@@ -223,8 +239,10 @@ public:
             return false;
         };
 
-        std::vector<PairState> ends;
-        std::vector<bool> suppressed(touching.size(), false);
+        std::vector<PairState>& ends = ends_;
+        ends.clear();
+        std::vector<char>& suppressed = suppressed_;
+        suppressed.assign(touching.size(), 0);
         // A collider turned off since the last step ends its pairs, even if it is on again.
         auto wasDisabled = [&](const PairState& st, size_t t) {
             const Entry& x = entries[touching[t].first];
@@ -233,38 +251,61 @@ public:
             unsigned nowSecond = x.key == st.first ? y.timesDisabled : x.timesDisabled;
             return nowFirst != st.offA || nowSecond != st.offB;
         };
-        for (auto& [id, st] : pairs_) {
-            auto now = touchingById.find(id);
-            bool forget = (!forgotten.empty() && isForgotten(st)) ||
-                          (now != touchingById.end() && wasDisabled(st, now->second));
+        for (auto it = pairs_.begin(); it != pairs_.end();) {
+            PairState& st = it->second;
+            bool now = st.seen == pairStamp_;
+            bool forget = (!forgotten.empty() && isForgotten(st)) || (now && wasDisabled(st, st.touch));
+            if (!forget && now) {
+                ++it;
+                continue;
+            }
             // A forgotten pair that still touches starts afresh at the next step.
-            if (forget && now != touchingById.end()) suppressed[now->second] = true;
-            if (forget || now == touchingById.end()) ends.push_back(st);
+            if (now) {
+                suppressed[st.touch] = 1;
+                before[st.touch] = nullptr;
+            }
+            ends.push_back(std::move(st));
+            it = pairs_.erase(it);
         }
         std::sort(ends.begin(), ends.end(), [](const PairState& x, const PairState& y) { return x.rank < y.rank; });
 
-        std::vector<PairState> live;  // begins and stays of this step, in delivery order
-        std::vector<bool> isNew;
-        std::map<PairKey, PairState> next;
+        std::vector<const PairState*>& live = live_;  // begins and stays of this step, in delivery order
+        std::vector<char>& isNew = isNew_;
+        live.clear();
+        isNew.clear();
         for (size_t t = 0; t < touching.size(); ++t) {
             if (suppressed[t]) continue;
             const Entry& a = entries[touching[t].first];
             const Entry& b = entries[touching[t].second];
             Object* oa = a.key.object().get();
             Object* ob = b.key.object().get();
-            if (!oa || !ob) continue;
-            PairState st{a.key, b.key, memoOf(*oa), memoOf(*ob), touching[t], a.timesDisabled, b.timesDisabled};
-            PairKey id = idOf(a.key, b.key);
-            isNew.push_back(!pairs_.count(id));
+            PairState* st = before[t];
+            if (!oa || !ob) {
+                if (st) pairs_.erase(idOf(a.key, b.key));
+                continue;
+            }
+            isNew.push_back(st == nullptr);
+            if (!st) st = &pairs_[idOf(a.key, b.key)];
+            st->first = a.key;
+            st->second = b.key;
+            memoInto(*oa, st->a);
+            memoInto(*ob, st->b);
+            st->rank = touching[t];
+            st->offA = a.timesDisabled;
+            st->offB = b.timesDisabled;
+            st->seen = pairStamp_;
             live.push_back(st);
-            next.emplace(id, std::move(st));
         }
-        pairs_ = std::move(next);
 
+        // The pairs' states are read in place: a reset asked for by a handler waits until the
+        // step's contacts are delivered.
+        delivering_ = true;
         for (size_t t = 0; t < live.size(); ++t)
-            if (isNew[t]) deliverPair(*engine, live[t], false, Phase::Begin);
-        for (const PairState& st : live) deliverPair(*engine, st, false, Phase::Stay);
+            if (isNew[t]) deliverPair(*engine, *live[t], false, Phase::Begin);
+        for (const PairState* st : live) deliverPair(*engine, *st, false, Phase::Stay);
         for (const PairState& st : ends) deliverPair(*engine, st, true, Phase::End);
+        delivering_ = false;
+        if (resetPending_) reset();
     }
 
     Ref<Collider> pointQuery(Vec2 world) const override {
@@ -295,6 +336,11 @@ public:
     void forget(ObjectRef object) override { forgotten_.push_back(object); }
 
     void reset() override {
+        if (delivering_) {
+            resetPending_ = true;
+            return;
+        }
+        resetPending_ = false;
         pairs_.clear();
         forgotten_.clear();
     }
@@ -389,7 +435,7 @@ private:
                 contact.tag = otherMemo->tag;
                 contact.position = otherMemo->position;
             }
-            engine.guarded(*comp, hook, [&] {
+            auto call = [&] {
                 // Re-resolved: an earlier handler may have removed this component's object.
                 Object* still = self.object().get();
                 Component* c = still ? still->componentAt(i) : nullptr;
@@ -397,12 +443,20 @@ private:
                 if (phase == Phase::Begin) c->onContactBegin(contact);
                 else if (phase == Phase::Stay) c->onContactStay(contact);
                 else c->onContactEnd(contact);
-            });
+            };
+            engine.guarded(*comp, hook, std::cref(call));  // by reference: nothing to allocate
         }
     }
 
     std::map<PairKey, PairState> pairs_;
-    std::vector<ObjectRef> forgotten_;
+    std::vector<ObjectRef> forgotten_, forgottenNow_;
+    uint64_t pairStamp_ = 0;
+    bool delivering_ = false, resetPending_ = false;
+    // Per-step working lists, kept for their memory.
+    std::vector<PairState*> touchingState_;
+    std::vector<const PairState*> live_;
+    std::vector<PairState> ends_;
+    std::vector<char> suppressed_, isNew_;
 };
 
 }  // namespace
