@@ -17,6 +17,7 @@
 // - keepAcrossLoads on an object that is not a root writes a diagnostic and keeps nothing.
 // - spawn copies any object made from a scene description (templates are the usual case).
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include "platform/core/engine_impl.h"
@@ -450,7 +451,8 @@ void deliver(Engine& e, ObjectRef target, PointerHook hook, const char* name) {
         Object* o = e.resolve(target);
         if (!o || !o->activeInHierarchy() || i >= o->components().size()) break;
         Component* c = o->componentAt(static_cast<uint32_t>(i));
-        e.guarded(*c, name, [c, hook] { (c->*hook)(); });
+        auto call = [c, hook] { (c->*hook)(); };
+        e.guarded(*c, name, std::cref(call));  // by reference: nothing to allocate while dragging
     }
 }
 
