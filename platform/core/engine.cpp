@@ -165,6 +165,11 @@ std::vector<ObjectRef> Engine::allObjects() const {
     return out;
 }
 
+void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
+    for (ObjectRef r : impl_->creationOrder)
+        if (Object* o = resolve(r)) fn(*o);
+}
+
 ObjectRef Engine::find(const std::string& name) const {
     for (ObjectRef r : allObjects())
         if (resolve(r)->name == name) return r;

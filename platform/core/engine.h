@@ -165,6 +165,8 @@ public:
     ObjectRef find(const std::string& name) const;          // first live object by name
     ObjectRef findWithTag(const std::string& tag) const;
     std::vector<ObjectRef> allObjects() const;               // live objects, scene and kept
+    // Every object, inactive ones and templates included, in creation order.
+    void forEachObject(const std::function<void(Object&)>& fn) const;
     Object* resolve(ObjectRef r) const;                      // nullptr when empty
     void onActivated(Object& o);                             // creation hooks due
     void onDeactivated(Object& o);                           // contacts end, routines stop

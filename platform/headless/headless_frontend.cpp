@@ -36,6 +36,7 @@ public:
     bool screenshot(Engine& engine, const std::string& path) override {
         if (!canvas_ && !makeCanvas()) return false;
         canvas_->beginFrame();
+        canvas_->prepare(engine);
         engine.draw(*canvas_);
         return canvas_->savePng(path);
     }

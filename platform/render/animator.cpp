@@ -266,6 +266,24 @@ float sample1(const std::vector<Ctl::Key>& k, float t, int i) {
 
 }  // namespace
 
+std::vector<Sprite> Animator::spriteKeys() {
+    if (!ctl_ && !controller.empty()) {
+        std::string error;
+        bool fresh = false;
+        MakeCtl make = [] { return std::shared_ptr<Ctl>(std::make_shared<Controller>()); };
+        ctl_ = std::static_pointer_cast<const Controller>(loadController(controller.path, error, fresh, make));
+        if (!ctl_ && fresh) {
+            Object* o = object().get();
+            diagnostic(controller.path + ": " + (o ? o->name : std::string("?")) + ": Animator.controller: " + error);
+        }
+    }
+    std::vector<Sprite> out;
+    if (ctl_)
+        for (auto& [name, st] : ctl_->states)
+            for (auto& k : st.sprite) out.push_back(k.sprite);
+    return out;
+}
+
 void Animator::onCreate() {
     if (!ctl_) {
         if (controller.empty()) return;

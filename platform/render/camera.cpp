@@ -45,6 +45,7 @@ Ref<Camera> Camera::main() {
 
 ENG_REGISTER_AS(Camera, "Camera") {
     t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("smallestSize", &Camera::smallestSize);
     t.field("isMain", &Camera::isMain);
     t.field("background", &Camera::background);
     t.field("minAspect", &Camera::minAspect);

@@ -24,6 +24,9 @@ public:
     static constexpr uint32_t kEngineHooks = hook::Camera;
     float orthographicSize = 5;
     float minAspect = 0;  // 0: none
+    // The smallest orthographicSize the camera reaches in its scene (a zoom's end); 0 when it
+    // keeps its size. The scene's art is rasterised once for the closest view.
+    float smallestSize = 0;
     bool isMain = true;
     Color background{0.55f, 0.8f, 0.95f, 1};
 
@@ -78,6 +81,8 @@ public:
 
     void onCreate() override;
     void advance(float dt);  // called by the engine each frame
+    // The art its states' sprite keys show (loads the controller when not yet loaded).
+    std::vector<Sprite> spriteKeys();
 
 private:
     struct Controller;

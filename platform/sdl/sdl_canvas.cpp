@@ -4,49 +4,153 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/core/scene_check.h"
 
 namespace eng {
 
 namespace {
-constexpr size_t kBudgetBytes = size_t(256) << 20;  // texture memory kept between frames
+constexpr int kMaxSide = 8192;       // larger art is rasterised at this size and drawn scaled up
+constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more area than planned
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+int side(float d) { return std::clamp(int(std::ceil(d - 1e-3f)), 1, kMaxSide); }
+
+unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+SDL_Surface* rasterise(const std::string& bytes, int w, int h) {
+    return IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), w, h);
+}
 }  // namespace
 
 struct SdlCanvas::SvgFile {
+    std::string full;   // resolved path, for messages
     std::string bytes;  // empty: missing or broken, already reported
+};
+
+// One raster made by a worker.
+struct SdlCanvas::Raster {
+    std::string path;
+    std::shared_ptr<const SvgFile> file;
+    int w = 0, h = 0;
+    bool upsize = false;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+};
+
+// Threads that rasterise; the owner uploads what they made. During a plan the owner's thread
+// rasterises too (run()), so every core works on the scene's art.
+struct SdlCanvas::Workers {
+    std::mutex m;
+    std::condition_variable wake, finished;
+    std::deque<Raster> jobs, done;
+    int busy = 0;
+    bool stop = false;
+    std::vector<std::thread> threads;
+
+    explicit Workers(unsigned n) {
+        for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { loop(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        wake.notify_all();
+        for (auto& t : threads) t.join();
+        for (auto& r : done)
+            if (r.surface) SDL_FreeSurface(r.surface);
+    }
+    void submit(Raster r) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            jobs.push_back(std::move(r));
+        }
+        wake.notify_one();
+    }
+    static void make(Raster& r) {
+        r.surface = rasterise(r.file->bytes, r.w, r.h);
+        if (!r.surface) r.error = IMG_GetError();
+    }
+    // Takes one job and makes it; false when there is none.
+    bool runOne(std::unique_lock<std::mutex>& lock) {
+        if (jobs.empty()) return false;
+        Raster r = std::move(jobs.front());
+        jobs.pop_front();
+        ++busy;
+        lock.unlock();
+        make(r);
+        lock.lock();
+        --busy;
+        done.push_back(std::move(r));
+        finished.notify_all();
+        return true;
+    }
+    void loop() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !jobs.empty(); });
+            if (stop) return;
+            runOne(lock);
+        }
+    }
+    // Helps with the queue, then waits until every job is made.
+    void drain() {
+        std::unique_lock<std::mutex> lock(m);
+        while (runOne(lock)) {
+        }
+        finished.wait(lock, [this] { return jobs.empty() && busy == 0; });
+    }
+    std::deque<Raster> takeDone() {
+        std::lock_guard<std::mutex> lock(m);
+        std::deque<Raster> out;
+        out.swap(done);
+        return out;
+    }
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : r_(renderer) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    beginFrame();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    w_ = w;
+    h_ = h;
 }
 
-SdlCanvas::~SdlCanvas() { dropTextures(); }
+SdlCanvas::~SdlCanvas() {
+    workers_.reset();  // joins first: nothing is made for a renderer that is gone
+    dropTextures();
+}
+
+void SdlCanvas::free(Cached& c) {
+    if (c.tex) SDL_DestroyTexture(c.tex);
+    stats_.bytes -= c.bytes;
+    c.tex = nullptr;
+    c.bytes = 0;
+    c.w = c.h = 0;
+}
 
 void SdlCanvas::dropTextures() {
-    for (auto& [key, c] : textures_)
-        if (c.tex) SDL_DestroyTexture(c.tex);
+    for (auto& [path, c] : textures_) free(c);
     textures_.clear();
-    bytes_ = 0;
 }
 
-void SdlCanvas::trim() {
-    // Least recently used first; what this frame uses stays.
-    while (bytes_ > kBudgetBytes) {
-        auto oldest = textures_.end();
-        for (auto it = textures_.begin(); it != textures_.end(); ++it)
-            if (it->second.tex && (oldest == textures_.end() || it->second.used < oldest->second.used)) oldest = it;
-        if (oldest == textures_.end() || oldest->second.used == frame_) return;
-        SDL_DestroyTexture(oldest->second.tex);
-        bytes_ -= oldest->second.bytes;
-        textures_.erase(oldest);
-    }
+size_t SdlCanvas::cachedTextures() const {
+    size_t n = 0;
+    for (auto& [path, c] : textures_) n += c.tex != nullptr;
+    return n;
 }
 
 void SdlCanvas::beginFrame() {
@@ -54,21 +158,13 @@ void SdlCanvas::beginFrame() {
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
     h_ = h;
-    ++frame_;
-    trim();
-}
-
-int SdlCanvas::quantise(float d) {
-    // Up to the next step of 2^(1/4): never more than 19 % larger than drawn.
-    if (!(d > 8)) return 8;
-    if (d > 4096) return 4096;
-    float steps = std::ceil(std::log2(d) * 4.f - 1e-4f);
-    return int(std::ceil(std::exp2(steps / 4.f)));
+    if (workers_) collectFinished(false);
 }
 
 namespace {
-// Why SVG bytes cannot be drawn: a trial rasterisation at a small size tells a broken file at
-// once. Empty when they can. The scene check reads art with it too.
+// Why SVG bytes cannot be drawn, for the scene check (a trial rasterisation at a small size);
+// empty when they can. The game's drawing makes no trial rasters: a broken file is told by its
+// first real one.
 std::string svgFault(const std::string& bytes) {
     SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
     if (!s) return IMG_GetError();
@@ -85,72 +181,184 @@ const bool lentToCheck = [] {
 }();
 }  // namespace
 
-const SdlCanvas::SvgFile* SdlCanvas::file(const std::string& path) {
+std::shared_ptr<const SdlCanvas::SvgFile> SdlCanvas::file(const std::string& path) {
     auto it = files_.find(path);
-    if (it != files_.end()) return it->second.get();
+    if (it != files_.end()) return it->second;
     auto f = std::make_shared<SvgFile>();
     files_[path] = f;
     auto full = assets::resolve(path);
     if (!full) {
         diagnostic(path + ": sprite not found; it is not drawn");
-        return f.get();
+        return f;
     }
-    std::optional<std::string> bytes = assets::readFile(*full);
-    if (!bytes) {
+    f->full = *full;
+    auto read = assets::readFile(*full);
+    if (!read) {
         diagnostic(*full + ": cannot read the sprite; it is not drawn");
-        return f.get();
+        return f;
     }
-    if (std::string why = svgFault(*bytes); !why.empty()) {
-        diagnostic(*full + ": cannot rasterise the SVG (" + why + "); it is not drawn");
-        return f.get();
-    }
-    f->bytes = std::move(*bytes);
-    return f.get();
+    f->bytes = std::move(*read);
+    return f;
 }
 
-SDL_Texture* SdlCanvas::texture(const Sprite& sprite, int qw, int qh) {
-    auto key = std::make_tuple(sprite.path, qw, qh);
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second.used = frame_;
-        return it->second.tex;
+SDL_Texture* SdlCanvas::upload(const std::string& path, Raster& r) {
+    if (!r.surface) {
+        // A broken file: reported once, then it draws nothing.
+        auto f = files_.find(path);
+        if (f != files_.end() && !f->second->bytes.empty()) {
+            diagnostic(f->second->full + ": cannot rasterise the SVG (" + r.error + "); it is not drawn");
+            f->second->bytes.clear();
+        }
+        return nullptr;
     }
-    // A larger raster of the same art, up to 1.5 times the size, is drawn scaled down instead.
-    Cached* best = nullptr;
-    for (auto i = textures_.lower_bound(std::make_tuple(sprite.path, 0, 0));
-         i != textures_.end() && std::get<0>(i->first) == sprite.path; ++i) {
-        int w = std::get<1>(i->first), h = std::get<2>(i->first);
-        if (i->second.tex && w >= qw && h >= qh && 2 * w <= 3 * qw && 2 * h <= 3 * qh) {
-            best = &i->second;  // keys are ordered by width: this is the narrowest that fits
-            break;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+    if (!tex) {
+        diagnostic(path + ": cannot make a texture (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Cached& c = textures_[path];
+    free(c);
+    c.tex = tex;
+    c.w = r.w;
+    c.h = r.h;
+    c.bytes = size_t(r.w) * size_t(r.h) * 4;
+    stats_.bytes += c.bytes;
+    return tex;
+}
+
+void SdlCanvas::collectFinished(bool wait) {
+    if (wait) workers_->drain();
+    for (Raster& r : workers_->takeDone()) {
+        auto it = textures_.find(r.path);
+        if (r.upsize) {
+            // Made for a scene that is gone, or overtaken by a plan: not wanted any more.
+            if (it == textures_.end() || it->second.pendingW == 0 || (it->second.tex && r.surface &&
+                                                                    (r.w <= it->second.w && r.h <= it->second.h))) {
+                if (r.surface) SDL_FreeSurface(r.surface);
+                if (it != textures_.end() && it->second.pendingW == r.w && it->second.pendingH == r.h)
+                    it->second.pendingW = it->second.pendingH = 0;
+                continue;
+            }
+            if (it->second.pendingW == r.w && it->second.pendingH == r.h) it->second.pendingW = it->second.pendingH = 0;
+            ++stats_.upsized;
+        } else {
+            ++stats_.planned;
+        }
+        upload(r.path, r);
+    }
+}
+
+void SdlCanvas::prepare(Engine& engine) {
+    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
+    auto started = std::chrono::steady_clock::now();
+    plannedEngine_ = &engine;
+    plannedLoads_ = engine.loadsDone();
+    plannedW_ = w_;
+    plannedH_ = h_;
+    ++stats_.plans;
+
+    // The closest view of the scene: the smallest size any main camera reaches.
+    float closest = 0;
+    engine.forEachObject([&](Object& o) {
+        for (auto& comp : o.components()) {
+            if (!(comp->hooks & hook::Camera)) continue;
+            auto* cam = static_cast<const Camera*>(comp.get());
+            if (!cam->isMain) continue;
+            float s = cam->orthographicSize;
+            if (cam->smallestSize > 0) s = std::min(s, cam->smallestSize);
+            if (s > 0 && (closest <= 0 || s < closest)) closest = s;
+        }
+    });
+    const float ppu = closest > 0 ? float(h_) / (2 * closest) : 0;
+
+    // The largest size each file is drawn at.
+    std::map<std::string, std::pair<float, float>> wanted;
+    auto want = [&](const Sprite& s, float w, float h) {
+        if (s.empty() || !(w > 0) || !(h > 0)) return;
+        auto& [mw, mh] = wanted[s.path];
+        mw = std::max(mw, w);
+        mh = std::max(mh, h);
+    };
+    std::vector<Sprite> held;
+    engine.forEachObject([&](Object& o) {
+        Vec2 sc = o.scale();
+        float ow = 0, oh = 0;  // the size the object's own sprite or image is drawn at
+        const UIRect* rect = nullptr;
+        for (auto& comp : o.components())
+            if ((comp->hooks & hook::UIRect) && !rect) rect = static_cast<const UIRect*>(comp.get());
+        for (auto& comp : o.components()) {
+            const uint32_t h = comp->hooks;
+            if (h & hook::Sprite) {
+                auto* s = static_cast<const SpriteRenderer*>(comp.get());
+                float w = s->size.x * std::fabs(sc.x) * ppu, hh = s->size.y * std::fabs(sc.y) * ppu;
+                want(s->sprite, w, hh);
+                ow = std::max(ow, w);
+                oh = std::max(oh, hh);
+            } else if (h & hook::Particles) {
+                auto* p = static_cast<const ParticleSystem*>(comp.get());
+                float d = std::max(p->startSize, p->endSize) * ppu;
+                want(p->sprite, d, d);
+            } else if ((h & hook::Image) && rect) {
+                auto* img = static_cast<const Image*>(comp.get());
+                float x, y, w, hh;
+                rect->screenRect(w_, h_, x, y, w, hh);
+                want(img->sprite, w, hh);
+                want(img->background, w, hh);
+                ow = std::max(ow, w);
+                oh = std::max(oh, hh);
+            }
+        }
+        // Art the object's scripts and animators can put on its sprite or image.
+        held.clear();
+        for (auto& comp : o.components()) {
+            if (comp->hooks & (hook::Sprite | hook::Particles | hook::Image)) continue;
+            if (comp->hooks & hook::Animator) {
+                for (const Sprite& s : static_cast<Animator*>(comp.get())->spriteKeys()) held.push_back(s);
+                continue;
+            }
+            if (const TypeInfo* info = Registry::instance().find(comp->typeName()))
+                for (const FieldInfo& f : info->fields) {
+                    if (!f.get || (f.kind != FieldKind::Sprite && f.kind != FieldKind::SpriteList)) continue;
+                    FieldValue v = f.get(*comp);
+                    if (auto* one = std::get_if<Sprite>(&v)) held.push_back(*one);
+                    else if (auto* many = std::get_if<std::vector<Sprite>>(&v))
+                        held.insert(held.end(), many->begin(), many->end());
+                }
+        }
+        for (const Sprite& s : held) want(s, ow, oh);
+    });
+
+    // Rasters the scene does not use go; those it uses at no larger a size stay.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!wanted.count(it->first)) {
+            free(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
         }
     }
-    if (best) {
-        best->used = frame_;
-        return best->tex;
+    if (!workers_) workers_ = std::make_unique<Workers>(cores() > 1 ? cores() - 1 : 1);
+    size_t jobs = 0;
+    for (auto& [path, size] : wanted) {
+        int w = side(size.first), h = side(size.second);
+        Cached& c = textures_[path];
+        c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
+        if (c.tex && c.w >= w && c.h >= h && double(c.w) * c.h <= kKeepWaste * double(w) * h) continue;
+        auto f = file(path);
+        if (f->bytes.empty()) continue;
+        Raster r;
+        r.path = path;
+        r.file = f;
+        r.w = w;
+        r.h = h;
+        workers_->submit(std::move(r));
+        ++jobs;
     }
-    const SvgFile* f = file(sprite.path);
-    if (!f || f->bytes.empty()) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(f->bytes.data(), int(f->bytes.size())), qw, qh);
-    SDL_Texture* tex = nullptr;
-    if (s) {
-        tex = SDL_CreateTextureFromSurface(r_, s);
-        SDL_FreeSurface(s);
-        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    }
-    Cached c;
-    c.tex = tex;
-    c.used = frame_;
-    if (tex) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        c.bytes = size_t(tw) * size_t(th) * 4;
-        bytes_ += c.bytes;
-    } else {
-        diagnostic(sprite.path + ": cannot make a texture (" + SDL_GetError() + ")");
-    }
-    textures_[key] = c;
-    return tex;
+    if (jobs) collectFinished(true);
+    stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void SdlCanvas::clear(Color c) {
@@ -163,7 +371,36 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
     if (sprite.empty() || tint.a <= 0 || !(w > 0) || !(h > 0)) return;
     float frac = std::clamp(srcFraction, 0.f, 1.f);
     if (frac <= 0) return;
-    SDL_Texture* tex = texture(sprite, quantise(w), quantise(h));
+    const int W = side(w), H = side(h);
+    Cached& c = textures_[sprite.path];
+    if (!c.tex) {
+        // Art no plan knew of: made now, on this thread.
+        auto f = file(sprite.path);
+        if (f->bytes.empty()) return;
+        Raster r;
+        r.path = sprite.path;
+        r.file = f;
+        r.w = W;
+        r.h = H;
+        Workers::make(r);
+        ++stats_.drawThread;
+        if (!upload(sprite.path, r)) return;
+    } else if ((W > c.w + 1 || H > c.h + 1) && (W > c.pendingW || H > c.pendingH) && workers_) {
+        // Drawn larger than planned: a larger raster is made aside; this one stands in.
+        auto f = file(sprite.path);
+        if (!f->bytes.empty()) {
+            Raster r;
+            r.path = sprite.path;
+            r.file = f;
+            r.w = std::max(W, std::max(c.w, c.pendingW));
+            r.h = std::max(H, std::max(c.h, c.pendingH));
+            r.upsize = true;
+            c.pendingW = r.w;
+            c.pendingH = r.h;
+            workers_->submit(std::move(r));
+        }
+    }
+    SDL_Texture* tex = textures_[sprite.path].tex;
     if (!tex) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -197,6 +434,33 @@ bool SdlCanvas::savePng(const std::string& path) {
     if (!ok) diagnostic(path + ": cannot save the screenshot (" + SDL_GetError() + ")");
     SDL_FreeSurface(s);
     return ok;
+}
+
+int SdlCanvas::rasteriseForBenchmark(const std::map<std::string, std::pair<int, int>>& jobs, int threads) {
+    std::vector<std::pair<std::string, std::pair<int, int>>> list;
+    for (auto& [path, size] : jobs) {
+        auto full = assets::resolve(path);
+        if (!full) continue;
+        auto read = assets::readFile(*full);
+        if (read) list.push_back({std::move(*read), size});
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<int> made{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < list.size();) {
+            SDL_Surface* s = rasterise(list[i].first, list[i].second.first, list[i].second.second);
+            if (s) {
+                ++made;
+                SDL_FreeSurface(s);
+            }
+        }
+    };
+    unsigned n = threads > 0 ? unsigned(threads) : cores();
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < n; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    return made;
 }
 
 }  // namespace eng

@@ -1,22 +1,28 @@
 #pragma once
 // The one Canvas on an SDL_Renderer, used by the window and by off-screen screenshots.
 //
-// Sprites are SVG art rasterised with SDL_image at the pixel size they are drawn at, rounded up
-// to a step of a quarter octave so that the cache stays small, and kept as textures. A raster
-// up to one and a half times the wanted size is drawn scaled down rather than rasterised again
-// (zooming out and shrinking particles cost nothing); the cache keeps a memory budget, dropping
-// the least recently used. After a resize the art is drawn at new pixel sizes and so is
-// rasterised again for them (a raster is never stretched up).
+// Art is SVG rasterised with SDL_image and kept as textures, one raster per file. prepare()
+// plans a scene's art when the scene (or the output size) changes: every sprite its objects
+// can show (sprite renderers, particle effects, UI images and their backgrounds, animator
+// sprite keys, art held in component fields; inactive objects and templates included), at the
+// largest pixel size it is drawn at in that scene, with the camera at the smallest size it
+// reaches (Camera.smallestSize). The rasters are made on worker threads, all cores at once,
+// and uploaded to textures on the calling thread before the scene's first frame is drawn, so
+// no frame shows the scene with art missing. Rasters the new scene does not use are freed; a
+// raster it uses at no larger a size is kept.
+//
+// Art is drawn scaled down from its raster. Drawn larger than planned (a script grew it), the
+// raster is drawn scaled up and a larger one is made on a worker, swapped in when ready. Only
+// art that no plan knew of and that has no raster at all is rasterised at once on the drawing
+// thread (counted in stats(), so a benchmark can tell the plan missed it).
 // A missing or broken SVG is reported once per file and then draws nothing.
 //
 // drawSprite's rectangle is always the whole sprite's; with srcFraction < 1 only its left part
 // is drawn (the right part is cropped away), turning about the whole rectangle's centre.
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <cstdint>
-#include <tuple>
 
 #include "platform/render/render.h"
 
@@ -25,6 +31,8 @@ struct SDL_Texture;
 
 namespace eng {
 
+class Engine;
+
 class SdlCanvas : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer);  // does not own the renderer
@@ -32,8 +40,12 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Call before drawing a frame: picks up the output size, trims the cache.
+    // Call before drawing a frame: picks up the output size and the rasters finished by the
+    // workers.
     void beginFrame();
+    // Call before drawing an engine's frame (after beginFrame): plans and rasterises the art
+    // of the engine's scene when the scene or the output size changed since the last plan.
+    void prepare(Engine& engine);
 
     int width() const override { return w_; }
     int height() const override { return h_; }
@@ -43,28 +55,45 @@ public:
     void fillRect(float x, float y, float w, float h, Color c) override;
     bool savePng(const std::string& path) override;
 
-    size_t cachedTextures() const { return textures_.size(); }
-    // Pixel size a sprite drawn d pixels across is rasterised at.
-    static int quantise(float d);
+    struct Stats {
+        uint64_t planned = 0;      // rasters made ahead by the workers for scene plans
+        uint64_t upsized = 0;      // larger rasters made by the workers during play
+        uint64_t drawThread = 0;   // rasters made at once on the drawing thread (unplanned art)
+        uint64_t plans = 0;
+        double lastPlanSeconds = 0;  // wall time of the last plan, rasterising and upload included
+        size_t bytes = 0;           // texture memory now
+    };
+    const Stats& stats() const { return stats_; }
+    size_t cachedTextures() const;
+
+    // Rasterises every file of `jobs` (path, width, height) with `threads` threads (0: one per
+    // core) and drops the results; for benchmarks. Returns the number of rasters made.
+    static int rasteriseForBenchmark(const std::map<std::string, std::pair<int, int>>& jobs, int threads);
 
 private:
     struct SvgFile;
+    struct Raster;
+    struct Workers;
     struct Cached {
-        SDL_Texture* tex = nullptr;  // null: rasterising failed
+        SDL_Texture* tex = nullptr;  // null: not made (yet)
+        int w = 0, h = 0;
         size_t bytes = 0;
-        uint64_t used = 0;  // frame of last use
+        int pendingW = 0, pendingH = 0;  // a larger raster being made
     };
-    SDL_Texture* texture(const Sprite& sprite, int qw, int qh);
-    const SvgFile* file(const std::string& path);
+    std::shared_ptr<const SvgFile> file(const std::string& path);
+    SDL_Texture* upload(const std::string& path, Raster& r);
+    void collectFinished(bool wait);
+    void free(Cached& c);
     void dropTextures();
-    void trim();
 
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
-    uint64_t frame_ = 0;
-    size_t bytes_ = 0;
-    std::map<std::tuple<std::string, int, int>, Cached> textures_;
+    std::map<std::string, Cached> textures_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
+    std::unique_ptr<Workers> workers_;
+    const Engine* plannedEngine_ = nullptr;
+    int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;
+    Stats stats_;
 };
 
 }  // namespace eng

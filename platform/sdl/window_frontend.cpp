@@ -107,12 +107,14 @@ public:
 
     void present(Engine& engine) override {
         canvas_.beginFrame();
+        canvas_.prepare(engine);
         engine.draw(canvas_);
         SDL_RenderPresent(renderer_);
     }
 
     bool screenshot(Engine& engine, const std::string& path) override {
         canvas_.beginFrame();
+        canvas_.prepare(engine);
         engine.draw(canvas_);
         return canvas_.savePng(path);  // read back before anything is presented
     }

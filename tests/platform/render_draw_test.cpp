@@ -9,6 +9,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "platform/core/scene.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_canvas.h"
@@ -293,43 +294,88 @@ TEST_F(DrawFixture, HeadlessScreenshotOfASmallSceneShowsItsArt) {
     fs::remove_all(out, ec);
 }
 
-TEST(SdlCanvasCache, ArtIsRasterisedAgainOnlyWhenDrawnClearlyLarger) {
-    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(r);
-    {
-        SdlCanvas canvas(r);
-        EXPECT_EQ(canvas.width(), 400);
-        EXPECT_EQ(canvas.height(), 300);
-        struct Step {
-            float size;
-            size_t textures;
-            const char* why;
-        } steps[] = {
-            {100, 1, "first use"},
-            {101, 1, "same size step"},
-            {80, 1, "smaller: the larger raster is scaled down"},
-            {180, 2, "clearly larger: rasterised again"},
-            {60, 3, "far smaller: its own raster"},
-            {100, 3, "back to an earlier size"},
-        };
-        for (auto& s : steps) {
-            canvas.beginFrame();
-            canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, s.size, s.size, 30, Color{});
-            EXPECT_EQ(canvas.cachedTextures(), s.textures) << s.why;
-        }
-        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 100, 100, 0, Color{1, 1, 1, 0});
-        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 1000, 1000, 0, Color{1, 1, 1, -1});
-        EXPECT_EQ(canvas.cachedTextures(), 3u) << "invisible sprites are not rasterised";
-        for (float d : {1.f, 8.f, 9.f, 100.f, 1000.f, 5000.f}) {
-            int q = SdlCanvas::quantise(d);
-            EXPECT_GE(float(q), std::min(d, 4096.f)) << d;
-            EXPECT_LE(float(q), std::max(8.f, d * 1.19f + 1)) << d;
-        }
+// Two small scenes on a 400 x 300 off-screen canvas: the first shows a star (a sprite on an
+// inactive object, 2 units at a camera that zooms from 5 to 2.5: 120 px), a blob as a
+// particle template and a bar as a UI image; the second only the blob, 1.8 units across.
+struct CanvasPlan : ::testing::Test {
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* r = nullptr;
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+        target = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
+        r = SDL_CreateSoftwareRenderer(target);
+        ASSERT_TRUE(r);
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = 400;
+        o.screenHeight = 300;
+        engine = std::make_unique<Engine>(o);
+        auto first = parseScene(R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "smallestSize": 2.5 } ] },
+            { "id": "star", "active": false, "scale": [2, 1],
+              "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 2] } ] },
+            { "id": "bar", "components": [ { "type": "UIRect", "size": [2, 1] }, { "type": "Image", "sprite": "art/bar.svg" } ] } ],
+            "templates": [ { "id": "fx", "components": [ { "type": "ParticleSystem", "sprite": "art/blob.svg", "startSize": 0.5, "endSize": 1 } ] } ] })",
+                                "first.json");
+        auto second = parseScene(R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera" } ] },
+            { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [1.8, 1.8] } ] } ] })",
+                                 "second.json");
+        ASSERT_TRUE(first.scene && second.scene);
+        engine->addScene(0, first.scene);
+        engine->addScene(1, second.scene);
+        engine->start(0);
+        engine->frame(0);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
+    void TearDown() override {
+        engine.reset();
+        if (r) SDL_DestroyRenderer(r);
+        if (target) SDL_FreeSurface(target);
+    }
+};
+
+TEST_F(CanvasPlan, ASceneArtIsRasterisedOnceAheadAtItsLargestSizeAndFreedWhenTheNextSceneDropsIt) {
+    SdlCanvas canvas(r);
+    canvas.beginFrame();
+    canvas.prepare(*engine);
+    EXPECT_EQ(canvas.stats().planned, 3u) << "star, blob and bar, each once";
+    EXPECT_EQ(canvas.cachedTextures(), 3u);
+    // Star: 1 x 2 units at scale 2 x 1 with 60 px per unit at the zoom's end; blob: 1 unit; bar: 60 x 30 px.
+    EXPECT_EQ(canvas.stats().bytes, size_t(120 * 120 + 60 * 60 + 60 * 30) * 4);
+
+    canvas.prepare(*engine);
+    EXPECT_EQ(canvas.stats().plans, 1u) << "the same scene is planned once";
+    for (float d : {120.f, 60.f, 10.f}) {  // the zoom, its start and a particle's end
+        canvas.beginFrame();
+        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, d, d, 30, Color{});
+        canvas.drawSprite(Sprite{"art/blob.svg"}, 200, 150, d / 2, d / 2, 0, Color{});
+    }
+    EXPECT_EQ(canvas.stats().planned, 3u) << "drawn at or below the planned size: scaled down, never again";
+    EXPECT_EQ(canvas.stats().drawThread, 0u);
+    EXPECT_EQ(canvas.stats().upsized, 0u);
+
+    // Drawn larger than planned: a larger raster is made aside while the planned one stands in.
+    canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 200, 200, 0, Color{});
+    for (int i = 0; i < 2000 && canvas.stats().upsized == 0; ++i) {
+        SDL_Delay(1);
+        canvas.beginFrame();
+    }
+    EXPECT_EQ(canvas.stats().upsized, 1u);
+    EXPECT_EQ(canvas.stats().drawThread, 0u);
+
+    engine->requestLoad(1);
+    engine->frame(0);
+    canvas.beginFrame();
+    canvas.prepare(*engine);
+    EXPECT_EQ(canvas.cachedTextures(), 1u) << "only the blob stays";
+    EXPECT_EQ(canvas.stats().planned, 3u) << "kept: the blob is drawn a little smaller (54 px) in the next scene";
+    EXPECT_EQ(canvas.stats().bytes, size_t(60 * 60) * 4);
+
+    canvas.drawSprite(Sprite{"art/bar.svg"}, 200, 150, 40, 20, 0, Color{});
+    EXPECT_EQ(canvas.stats().drawThread, 1u) << "art no plan knew of is made when first drawn";
+    canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 100, 100, 0, Color{1, 1, 1, 0});
+    EXPECT_EQ(canvas.stats().drawThread, 1u) << "invisible sprites are not rasterised";
 }
 
 }  // namespace
