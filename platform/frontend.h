@@ -2,12 +2,23 @@
 // The two front ends behind one interface: a window (SDL2, resizable, high-DPI, touch and
 // mouse, SDL_mixer sound) and headless (no window, no audio device, fixed 1/60 s frames,
 // optional off-screen rendering for screenshots).
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
 
 namespace eng {
+
+// What a front end's canvas did with the art (for benchmarks).
+struct RasterStats {
+    uint64_t planned = 0;      // rasters made ahead by the workers for scene plans
+    uint64_t upsized = 0;      // larger rasters made by the workers during play
+    uint64_t drawThread = 0;   // rasters made at once on the drawing thread (art no plan knew of)
+    uint64_t plans = 0;
+    double lastPlanSeconds = 0;  // wall time of the last plan, rasterising and upload included
+    size_t bytes = 0;           // texture memory now
+};
 
 class Frontend {
 public:
@@ -21,6 +32,8 @@ public:
     // Draws the current frame and writes it as a PNG. False when it cannot.
     virtual bool screenshot(Engine& engine, const std::string& path) = 0;
     virtual bool headless() const = 0;
+    // Null when it has drawn nothing yet.
+    virtual const RasterStats* rasterStats() const { return nullptr; }
 };
 
 struct FrontendOptions {

@@ -433,6 +433,14 @@ const Sprite kBadgeArt{"art/ads/badge.svg"};
 const Color kFrame{1.0f, 0.55f, 0.1f, 1};   // bright orange: the mark of every ad
 const Color kPaper{1.0f, 0.97f, 0.88f, 1};
 
+// The card's picture keeps its shape on any screen: the largest 8:5 box inside the card.
+void cardArtSize(Rect card, int screenHeight, float& aw, float& ah) {
+    float pad = screenHeight * 0.05f;
+    aw = card.w - 2 * pad;
+    ah = card.h - 2 * pad;
+    if (aw / ah > 1.6f) aw = ah * 1.6f; else ah = aw / 1.6f;
+}
+
 void frame(Canvas& c, Rect r, float t, Color paper) {
     c.fillRect(r.x, r.y, r.w, r.h, kFrame);
     c.fillRect(r.x + t, r.y + t, r.w - 2 * t, r.h - 2 * t, paper);
@@ -456,11 +464,10 @@ void Sdk::draw(Canvas& canvas) {
     canvas.fillRect(0, 0, static_cast<float>(W), static_cast<float>(H), Color{0.1f, 0.08f, 0.15f, 0.7f});
     Rect card = cardRect(W, H);
     frame(canvas, card, H * 0.012f, kPaper);
-    // The picture keeps its shape on any screen: the largest 8:5 box inside the card.
     const Sprite& art = r->kind == Kind::rewarded ? kRewardCardArt : kCardArt;
     float pad = H * 0.05f;
-    float aw = card.w - 2 * pad, ah = card.h - 2 * pad;
-    if (aw / ah > 1.6f) aw = ah * 1.6f; else ah = aw / 1.6f;
+    float aw, ah;
+    cardArtSize(card, H, aw, ah);
     canvas.drawSprite(art, card.x + card.w / 2, card.y + card.h / 2, aw, ah, 0, Color{});
     float bh = H * 0.09f;  // the "AD" badge in the card's top-left corner
     canvas.drawSprite(kBadgeArt, card.x + pad * 0.4f + bh, card.y + card.h - pad * 0.4f - bh / 2, bh * 2, bh, 0, Color{});
@@ -496,6 +503,28 @@ void Sdk::draw(Canvas& canvas) {
     float bx = card.x + (card.w - barW) / 2, by = y - d * 0.5f - barH * 2.5f;
     canvas.fillRect(bx, by, barW, barH, Color{0.85f, 0.8f, 0.7f, 1});
     canvas.fillRect(bx, by, barW * frac, barH, kFrame);
+}
+
+void Sdk::art(int W, int H, std::vector<ArtUse>& out) const {
+    auto add = [&](const Sprite& s, float w, float h) { out.push_back({s, w, h}); };
+    Rect standard = bannerRect(AdPosition::Top, AdSize::Banner, W, H);
+    add(kBannerArt, standard.w, standard.h);
+    for (auto& w : net_->records)
+        if (auto r = w.lock(); r && r->kind == Kind::banner) {
+            Rect b = bannerRect(r->position, r->size, W, H);
+            add(kBannerArt, b.w, b.h);
+        }
+    Rect card = cardRect(W, H);
+    float aw, ah;
+    cardArtSize(card, H, aw, ah);
+    add(kCardArt, aw, ah);
+    add(kRewardCardArt, aw, ah);
+    float bh = H * 0.09f;
+    add(kBadgeArt, bh * 2, bh);
+    Rect x = closeButtonRect(W, H);
+    add(kCloseArt, x.w * 0.8f, x.h * 0.8f);
+    add(kStarArt, H * 0.3f, H * 0.3f);
+    add(kPipArt, H * 0.06f, H * 0.06f);
 }
 
 // ---- installation ----

@@ -218,6 +218,7 @@ public:
     void tick(double unscaledNow) override;
     bool pointer(int phase, Vec2 screen) override;
     void draw(Canvas& canvas) override;
+    void art(int screenWidth, int screenHeight, std::vector<ArtUse>& out) const override;
 
     struct Network;  // the simulated network and the event queue
     std::shared_ptr<Network> network() const { return net_; }

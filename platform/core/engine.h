@@ -21,6 +21,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -54,6 +55,12 @@ void trace(const std::string& line);        // a trace line on standard output
 void diagnostic(const std::string& line);
 void diagnostic(const char* module, const std::string& text);  // "<module>: <text>"
 
+// A piece of art a part can draw, at the largest size (pixels) it draws it at.
+struct ArtUse {
+    Sprite sprite;
+    float width = 0, height = 0;
+};
+
 // A part of the engine that joins the frame at fixed points: the renderer (animators,
 // particles, UI buttons, the draw pass) and the ad SDK are parts. Parts are kept in ascending
 // order(); at each point of the frame every part is called in that order, except the pointer,
@@ -85,6 +92,9 @@ public:
     virtual void sceneLoading() {}
     // Frame step 7, in order.
     virtual void draw(Canvas&) {}
+    // Every piece of art draw() can show on a screen of this size that no scene object shows
+    // (the ad SDK's cards), so that it is rasterised ahead with the scene's art.
+    virtual void art(int /*screenWidth*/, int /*screenHeight*/, std::vector<ArtUse>& /*out*/) const {}
 
     // The engine the part was added to.
     Engine& engine() const { return *engine_; }

@@ -42,6 +42,7 @@ public:
     }
 
     bool headless() const override { return true; }
+    const RasterStats* rasterStats() const override { return canvas_ ? &canvas_->stats() : nullptr; }
 
 private:
     bool makeCanvas() {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,6 +25,9 @@ namespace eng {
 namespace {
 constexpr int kMaxSide = 8192;       // larger art is rasterised at this size and drawn scaled up
 constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more area than planned
+constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
+constexpr double kStripPixels = 512 * 1024;  // larger art is rasterised in strips of about this
+constexpr float kGrowRoom = 1.25f;   // a raster made larger during play is made this much larger
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -38,20 +43,77 @@ SDL_Surface* rasterise(const std::string& bytes, int w, int h) {
 struct SdlCanvas::SvgFile {
     std::string full;   // resolved path, for messages
     std::string bytes;  // empty: missing or broken, already reported
+    // The root element, for rasterising in strips: its place in `bytes`, its attributes less
+    // the size and view box, its size and its view box. width 0: not understood, made whole.
+    size_t rootBegin = 0, rootEnd = 0;
+    std::string rootAttributes;
+    float width = 0, height = 0, vx = 0, vy = 0, vw = 0, vh = 0;
 };
+
+namespace {
+// Reads the root <svg> element's size and view box; leaves width 0 when it cannot.
+template <class File>
+void readRoot(File& f) {
+    const std::string& b = f.bytes;
+    size_t begin = b.find("<svg");
+    if (begin == std::string::npos) return;
+    size_t end = b.find('>', begin);
+    if (end == std::string::npos) return;
+    std::string tag = b.substr(begin + 4, end - begin - 4);
+    if (!tag.empty() && tag.back() == '/') return;
+    auto attribute = [&](const char* name, std::string& value) {
+        std::string key = std::string(" ") + name + "=\"";
+        size_t at = tag.find(key);
+        if (at == std::string::npos) return false;
+        size_t close = tag.find('"', at + key.size());
+        if (close == std::string::npos) return false;
+        value = tag.substr(at + key.size(), close - at - key.size());
+        tag.erase(at, close + 1 - at);
+        return true;
+    };
+    std::string w, h, box, aspect;
+    bool hasBox = attribute("viewBox", box);
+    if (!attribute("width", w) || !attribute("height", h)) return;
+    attribute("preserveAspectRatio", aspect);
+    char* rest = nullptr;
+    float fw = std::strtof(w.c_str(), &rest);
+    if (!rest || *rest) return;  // a unit other than pixels
+    float fh = std::strtof(h.c_str(), &rest);
+    if (!rest || *rest) return;
+    float x = 0, y = 0, bw = fw, bh = fh;
+    if (hasBox) {
+        for (char& ch : box)
+            if (ch == ',') ch = ' ';
+        std::istringstream in(box);
+        if (!(in >> x >> y >> bw >> bh)) return;
+    }
+    if (!(fw > 0) || !(fh > 0) || !(bw > 0) || !(bh > 0)) return;
+    f.rootBegin = begin;
+    f.rootEnd = end + 1;
+    f.rootAttributes = tag;
+    f.width = fw;
+    f.height = fh;
+    f.vx = x;
+    f.vy = y;
+    f.vw = bw;
+    f.vh = bh;
+}
+}  // namespace
 
 // One raster made by a worker.
 struct SdlCanvas::Raster {
     std::string path;
     std::shared_ptr<const SvgFile> file;
-    int w = 0, h = 0;
+    int w = 0, h = 0;   // the size asked for
     bool upsize = false;
+    // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
+    int y0 = 0, rows = 0, fullW = 0, fullH = 0;
     SDL_Surface* surface = nullptr;
     std::string error;
 };
 
-// Threads that rasterise; the owner uploads what they made. During a plan the owner's thread
-// rasterises too (run()), so every core works on the scene's art.
+// Threads that rasterise, one per core; the owner uploads what they made. During a plan the
+// owner uploads each raster as it comes, so few finished surfaces wait at any time.
 struct SdlCanvas::Workers {
     std::mutex m;
     std::condition_variable wake, finished;
@@ -81,12 +143,24 @@ struct SdlCanvas::Workers {
         wake.notify_one();
     }
     static void make(Raster& r) {
-        r.surface = rasterise(r.file->bytes, r.w, r.h);
+        if (r.rows > 0) {
+            // The strip is the whole image of an SVG whose view box is the strip's part.
+            const SvgFile& f = *r.file;
+            float top = f.vy + f.vh * float(r.y0) / float(r.fullH), high = f.vh * float(r.rows) / float(r.fullH);
+            char root[256];
+            std::snprintf(root, sizeof root,
+                          " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">",
+                          r.fullW, r.rows, double(f.vx), double(top), double(f.vw), double(high));
+            std::string text = f.bytes.substr(0, f.rootBegin) + "<svg" + f.rootAttributes + root + f.bytes.substr(f.rootEnd);
+            r.surface = rasterise(text, r.fullW, r.rows);
+        } else {
+            r.surface = rasterise(r.file->bytes, r.w, r.h);
+        }
         if (!r.surface) r.error = IMG_GetError();
     }
     // Takes one job and makes it; false when there is none.
-    bool runOne(std::unique_lock<std::mutex>& lock) {
-        if (jobs.empty()) return false;
+    void runOne(std::unique_lock<std::mutex>& lock) {
+        if (jobs.empty()) return;
         Raster r = std::move(jobs.front());
         jobs.pop_front();
         ++busy;
@@ -96,7 +170,6 @@ struct SdlCanvas::Workers {
         --busy;
         done.push_back(std::move(r));
         finished.notify_all();
-        return true;
     }
     void loop() {
         std::unique_lock<std::mutex> lock(m);
@@ -106,12 +179,11 @@ struct SdlCanvas::Workers {
             runOne(lock);
         }
     }
-    // Helps with the queue, then waits until every job is made.
-    void drain() {
+    // Waits until a raster is made or every job is; true while jobs are left.
+    bool waitSome() {
         std::unique_lock<std::mutex> lock(m);
-        while (runOne(lock)) {
-        }
-        finished.wait(lock, [this] { return jobs.empty() && busy == 0; });
+        finished.wait(lock, [this] { return !done.empty() || (jobs.empty() && busy == 0); });
+        return !jobs.empty() || busy > 0;
     }
     std::deque<Raster> takeDone() {
         std::lock_guard<std::mutex> lock(m);
@@ -198,6 +270,7 @@ std::shared_ptr<const SdlCanvas::SvgFile> SdlCanvas::file(const std::string& pat
         return f;
     }
     f->bytes = std::move(*read);
+    readRoot(*f);
     return f;
 }
 
@@ -211,7 +284,14 @@ SDL_Texture* SdlCanvas::upload(const std::string& path, Raster& r) {
         }
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    // In the raster's own format, so no converted copy is made on the way.
+    SDL_Texture* tex = SDL_CreateTexture(r_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w,
+                                         r.surface->h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, r.surface->pixels, r.surface->pitch) != 0) {
+        SDL_DestroyTexture(tex);
+        tex = nullptr;
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(r_, r.surface);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
     if (!tex) {
@@ -224,13 +304,94 @@ SDL_Texture* SdlCanvas::upload(const std::string& path, Raster& r) {
     c.tex = tex;
     c.w = r.w;
     c.h = r.h;
-    c.bytes = size_t(r.w) * size_t(r.h) * 4;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    c.bytes = size_t(tw) * size_t(th) * 4;
     stats_.bytes += c.bytes;
     return tex;
 }
 
+// Large art goes in strips: they are made side by side, and no whole-size surface waits.
+std::vector<SdlCanvas::Raster> SdlCanvas::split(Raster r) {
+    std::vector<Raster> out;
+    const SvgFile& f = *r.file;
+    if (f.width > 0) {
+        float scale = std::min(float(r.w) / f.width, float(r.h) / f.height);
+        r.fullW = std::max(1, int(std::ceil(f.width * scale)));
+        r.fullH = std::max(1, int(std::ceil(f.height * scale)));
+    }
+    const double pixels = double(r.fullW) * r.fullH;
+    if (!(f.width > 0) || pixels <= kStripPixels) {
+        out.push_back(std::move(r));
+        return out;
+    }
+    int strips = int(std::min<double>(std::ceil(pixels / kStripPixels), r.fullH));
+    int rows = (r.fullH + strips - 1) / strips;
+    for (int y = 0; y < r.fullH; y += rows) {
+        Raster part = r;
+        part.y0 = y;
+        part.rows = std::min(rows, r.fullH - y);
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
+void SdlCanvas::submitPlanned(Raster r) {
+    for (Raster& part : split(std::move(r))) workers_->submit(std::move(part));
+}
+
+bool SdlCanvas::assemble(Raster& r) {
+    if (r.file->bytes.empty() || files_[r.path]->bytes.empty()) {  // an earlier strip failed
+        if (r.surface) SDL_FreeSurface(r.surface);
+        r.surface = nullptr;
+        return false;
+    }
+    Assembly& a = assembling_[r.path];
+    if (!a.failed && !a.tex && r.surface) {
+        a.tex = SDL_CreateTexture(r_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
+        if (!a.tex) r.error = SDL_GetError();
+        a.left = r.fullH;
+    }
+    if (!a.failed && a.tex && r.surface) {
+        SDL_Rect rows{0, r.y0, r.fullW, r.rows};
+        if (r.surface->w != r.fullW || r.surface->h != r.rows ||
+            SDL_UpdateTexture(a.tex, &rows, r.surface->pixels, r.surface->pitch) != 0)
+            a.failed = true;
+        a.left -= r.rows;
+    } else {
+        a.failed = true;
+    }
+    if (r.surface) SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+    if (a.failed) {
+        // One strip failed: the file is treated as broken (reported once).
+        if (a.tex) SDL_DestroyTexture(a.tex);
+        assembling_.erase(r.path);
+        upload(r.path, r);
+        return false;
+    }
+    if (a.left > 0) return false;
+    SDL_Texture* tex = a.tex;
+    assembling_.erase(r.path);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Cached& c = textures_[r.path];
+    free(c);
+    c.tex = tex;
+    c.w = r.w;
+    c.h = r.h;
+    c.bytes = size_t(r.fullW) * size_t(r.fullH) * 4;
+    stats_.bytes += c.bytes;
+    return true;
+}
+
 void SdlCanvas::collectFinished(bool wait) {
-    if (wait) workers_->drain();
+    for (bool more = true; more;) {
+        more = wait && workers_->waitSome();
+        takeFinished();
+    }
+}
+
+void SdlCanvas::takeFinished() {
     for (Raster& r : workers_->takeDone()) {
         auto it = textures_.find(r.path);
         if (r.upsize) {
@@ -244,6 +405,9 @@ void SdlCanvas::collectFinished(bool wait) {
             }
             if (it->second.pendingW == r.w && it->second.pendingH == r.h) it->second.pendingW = it->second.pendingH = 0;
             ++stats_.upsized;
+        } else if (r.rows > 0) {
+            if (assemble(r)) ++stats_.planned;
+            continue;
         } else {
             ++stats_.planned;
         }
@@ -251,15 +415,7 @@ void SdlCanvas::collectFinished(bool wait) {
     }
 }
 
-void SdlCanvas::prepare(Engine& engine) {
-    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
-    auto started = std::chrono::steady_clock::now();
-    plannedEngine_ = &engine;
-    plannedLoads_ = engine.loadsDone();
-    plannedW_ = w_;
-    plannedH_ = h_;
-    ++stats_.plans;
-
+std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int width, int height) {
     // The closest view of the scene: the smallest size any main camera reaches.
     float closest = 0;
     engine.forEachObject([&](Object& o) {
@@ -272,7 +428,7 @@ void SdlCanvas::prepare(Engine& engine) {
             if (s > 0 && (closest <= 0 || s < closest)) closest = s;
         }
     });
-    const float ppu = closest > 0 ? float(h_) / (2 * closest) : 0;
+    const float ppu = closest > 0 ? float(height) / (2 * closest) : 0;
 
     // The largest size each file is drawn at.
     std::map<std::string, std::pair<float, float>> wanted;
@@ -304,7 +460,7 @@ void SdlCanvas::prepare(Engine& engine) {
             } else if ((h & hook::Image) && rect) {
                 auto* img = static_cast<const Image*>(comp.get());
                 float x, y, w, hh;
-                rect->screenRect(w_, h_, x, y, w, hh);
+                rect->screenRect(width, height, x, y, w, hh);
                 want(img->sprite, w, hh);
                 want(img->background, w, hh);
                 ow = std::max(ow, w);
@@ -330,6 +486,26 @@ void SdlCanvas::prepare(Engine& engine) {
         }
         for (const Sprite& s : held) want(s, ow, oh);
     });
+    // What the engine's services (the ad SDK) can draw over the scene.
+    std::vector<ArtUse> overlays;
+    for (auto& service : engine.services()) service->art(width, height, overlays);
+    for (const ArtUse& u : overlays) want(u.sprite, u.width, u.height);
+
+    std::map<std::string, std::pair<int, int>> out;
+    for (auto& [path, size] : wanted) out[path] = {side(size.first), side(size.second)};
+    return out;
+}
+
+void SdlCanvas::prepare(Engine& engine) {
+    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
+    auto started = std::chrono::steady_clock::now();
+    plannedEngine_ = &engine;
+    plannedLoads_ = engine.loadsDone();
+    plannedW_ = w_;
+    plannedH_ = h_;
+    ++stats_.plans;
+
+    const std::map<std::string, std::pair<int, int>> wanted = plan(engine, w_, h_);
 
     // Rasters the scene does not use go; those it uses at no larger a size stay.
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -340,10 +516,10 @@ void SdlCanvas::prepare(Engine& engine) {
             ++it;
         }
     }
-    if (!workers_) workers_ = std::make_unique<Workers>(cores() > 1 ? cores() - 1 : 1);
+    if (!workers_) workers_ = std::make_unique<Workers>(cores());
     size_t jobs = 0;
     for (auto& [path, size] : wanted) {
-        int w = side(size.first), h = side(size.second);
+        const int w = size.first, h = size.second;
         Cached& c = textures_[path];
         c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
         if (c.tex && c.w >= w && c.h >= h && double(c.w) * c.h <= kKeepWaste * double(w) * h) continue;
@@ -354,7 +530,7 @@ void SdlCanvas::prepare(Engine& engine) {
         r.file = f;
         r.w = w;
         r.h = h;
-        workers_->submit(std::move(r));
+        submitPlanned(std::move(r));
         ++jobs;
     }
     if (jobs) collectFinished(true);
@@ -385,15 +561,17 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
         Workers::make(r);
         ++stats_.drawThread;
         if (!upload(sprite.path, r)) return;
-    } else if ((W > c.w + 1 || H > c.h + 1) && (W > c.pendingW || H > c.pendingH) && workers_) {
+    } else if ((W > c.w * kScaleUpSlack + 1 || H > c.h * kScaleUpSlack + 1) && (W > c.pendingW || H > c.pendingH) &&
+               workers_) {
         // Drawn larger than planned: a larger raster is made aside; this one stands in.
         auto f = file(sprite.path);
         if (!f->bytes.empty()) {
             Raster r;
             r.path = sprite.path;
             r.file = f;
-            r.w = std::max(W, std::max(c.w, c.pendingW));
-            r.h = std::max(H, std::max(c.h, c.pendingH));
+            // With room to grow, so art that grows a little every frame is made again rarely.
+            r.w = std::min(kMaxSide, std::max(side(W * kGrowRoom), std::max(c.w, c.pendingW)));
+            r.h = std::min(kMaxSide, std::max(side(H * kGrowRoom), std::max(c.h, c.pendingH)));
             r.upsize = true;
             c.pendingW = r.w;
             c.pendingH = r.h;
@@ -437,21 +615,33 @@ bool SdlCanvas::savePng(const std::string& path) {
 }
 
 int SdlCanvas::rasteriseForBenchmark(const std::map<std::string, std::pair<int, int>>& jobs, int threads) {
-    std::vector<std::pair<std::string, std::pair<int, int>>> list;
+    std::vector<Raster> list;
     for (auto& [path, size] : jobs) {
         auto full = assets::resolve(path);
         if (!full) continue;
         auto read = assets::readFile(*full);
-        if (read) list.push_back({std::move(*read), size});
+        if (!read) continue;
+        auto f = std::make_shared<SvgFile>();
+        f->bytes = std::move(*read);
+        readRoot(*f);
+        Raster r;
+        r.path = path;
+        r.file = f;
+        r.w = size.first;
+        r.h = size.second;
+        // One thread makes each file whole, as a plain program would; all threads as a plan does.
+        if (threads == 1) list.push_back(std::move(r));
+        else for (Raster& part : split(std::move(r))) list.push_back(std::move(part));
     }
     std::atomic<size_t> next{0};
     std::atomic<int> made{0};
     auto work = [&] {
         for (size_t i; (i = next++) < list.size();) {
-            SDL_Surface* s = rasterise(list[i].first, list[i].second.first, list[i].second.second);
-            if (s) {
+            Workers::make(list[i]);
+            if (list[i].surface) {
                 ++made;
-                SDL_FreeSurface(s);
+                SDL_FreeSurface(list[i].surface);
+                list[i].surface = nullptr;
             }
         }
     };

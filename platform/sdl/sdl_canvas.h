@@ -23,7 +23,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/frontend.h"
 #include "platform/render/render.h"
 
 struct SDL_Renderer;
@@ -55,17 +57,13 @@ public:
     void fillRect(float x, float y, float w, float h, Color c) override;
     bool savePng(const std::string& path) override;
 
-    struct Stats {
-        uint64_t planned = 0;      // rasters made ahead by the workers for scene plans
-        uint64_t upsized = 0;      // larger rasters made by the workers during play
-        uint64_t drawThread = 0;   // rasters made at once on the drawing thread (unplanned art)
-        uint64_t plans = 0;
-        double lastPlanSeconds = 0;  // wall time of the last plan, rasterising and upload included
-        size_t bytes = 0;           // texture memory now
-    };
+    using Stats = RasterStats;
     const Stats& stats() const { return stats_; }
     size_t cachedTextures() const;
 
+    // The art an engine's scene can show and the pixel size (width, height) each file is
+    // rasterised at, for an output of width x height pixels.
+    static std::map<std::string, std::pair<int, int>> plan(Engine& engine, int width, int height);
     // Rasterises every file of `jobs` (path, width, height) with `threads` threads (0: one per
     // core) and drops the results; for benchmarks. Returns the number of rasters made.
     static int rasteriseForBenchmark(const std::map<std::string, std::pair<int, int>>& jobs, int threads);
@@ -82,7 +80,11 @@ private:
     };
     std::shared_ptr<const SvgFile> file(const std::string& path);
     SDL_Texture* upload(const std::string& path, Raster& r);
-    void collectFinished(bool wait);
+    void collectFinished(bool wait);  // wait: until every job is made and uploaded
+    void takeFinished();
+    bool assemble(Raster& strip);  // true when the strip completed its raster
+    static std::vector<Raster> split(Raster r);
+    void submitPlanned(Raster r);
     void free(Cached& c);
     void dropTextures();
 
@@ -90,6 +92,12 @@ private:
     int w_ = 0, h_ = 0;
     std::map<std::string, Cached> textures_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
+    struct Assembly {
+        SDL_Texture* tex = nullptr;
+        int left = 0;  // rows still to come
+        bool failed = false;
+    };
+    std::map<std::string, Assembly> assembling_;  // large rasters arriving in strips
     std::unique_ptr<Workers> workers_;
     const Engine* plannedEngine_ = nullptr;
     int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;

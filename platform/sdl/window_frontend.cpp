@@ -120,6 +120,7 @@ public:
     }
 
     bool headless() const override { return false; }
+    const RasterStats* rasterStats() const override { return &canvas_.stats(); }
 
 private:
     enum class Owner { None, Mouse, Finger };

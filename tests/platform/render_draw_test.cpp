@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 
@@ -341,8 +342,11 @@ TEST_F(CanvasPlan, ASceneArtIsRasterisedOnceAheadAtItsLargestSizeAndFreedWhenThe
     canvas.prepare(*engine);
     EXPECT_EQ(canvas.stats().planned, 3u) << "star, blob and bar, each once";
     EXPECT_EQ(canvas.cachedTextures(), 3u);
-    // Star: 1 x 2 units at scale 2 x 1 with 60 px per unit at the zoom's end; blob: 1 unit; bar: 60 x 30 px.
-    EXPECT_EQ(canvas.stats().bytes, size_t(120 * 120 + 60 * 60 + 60 * 30) * 4);
+    // Star: 1 x 2 units at scale 2 x 1 with 60 px per unit at the zoom's end; blob: 1 unit; the
+    // bar's 5:1 art inside its 60 x 30 px rectangle: about 60 x 12.
+    const size_t pixels = canvas.stats().bytes / 4;
+    EXPECT_GE(pixels, size_t(120 * 120 + 60 * 60 + 60 * 12));
+    EXPECT_LE(pixels, size_t(120 * 120 + 60 * 60 + 61 * 13));
 
     canvas.prepare(*engine);
     EXPECT_EQ(canvas.stats().plans, 1u) << "the same scene is planned once";
@@ -376,6 +380,55 @@ TEST_F(CanvasPlan, ASceneArtIsRasterisedOnceAheadAtItsLargestSizeAndFreedWhenThe
     EXPECT_EQ(canvas.stats().drawThread, 1u) << "art no plan knew of is made when first drawn";
     canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 100, 100, 0, Color{1, 1, 1, 0});
     EXPECT_EQ(canvas.stats().drawThread, 1u) << "invisible sprites are not rasterised";
+}
+
+TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;  // 1 Mpixel: made in strips
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    {
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = o.screenHeight = side;
+        Engine engine(o);
+        auto scene = parseScene(R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
+            { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [10, 10] } ] } ] })",
+                                "strips.json");
+        ASSERT_TRUE(scene.scene);
+        engine.addScene(0, scene.scene);
+        engine.start(0);
+        engine.frame(0);
+        SdlCanvas canvas(r);
+        canvas.beginFrame();
+        canvas.prepare(engine);
+        engine.draw(canvas);
+        SDL_RenderPresent(r);
+
+        std::ifstream in(SMILE_SOURCE_DIR "/tests/fixtures/art/blob.svg", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SDL_Surface* whole = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), side, side);
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole->format->format, SDL_PIXELFORMAT_RGBA32);
+        int worst = 0, worstRow = -1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                auto* a = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
+                auto* b = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * 4;
+                // The whole raster over black, as the canvas draws it.
+                for (int ch = 0; ch < 3; ++ch) {
+                    int over = b[ch] * b[3] / 255;
+                    int d = std::abs(int(a[ch]) - over);
+                    if (d > worst) worst = d, worstRow = y;
+                }
+            }
+        EXPECT_LE(worst, 6) << "largest difference at row " << worstRow << ": a seam or a shifted strip";
+        SDL_FreeSurface(whole);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace

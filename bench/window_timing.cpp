@@ -1,0 +1,141 @@
+// The game in a window of 1920 x 1080, as the game's main loop runs it (window front end, the
+// sound device opened aside, the ad SDK, autoplay), for the window benchmarks:
+//
+//   build/bench-window [--w 1920] [--h 1080] [--seed 3] [--frames N]
+//
+// It plays the patient the seed picks (3: the panda) from the start back to the hall (or N
+// frames) and prints, per scene, the longest main-thread frame in CPU time (the load frame
+// apart: the frame in which the scene loads and its art is rasterised and uploaded) and the
+// peak resident memory while the scene was on. Run with LD_PRELOAD of the firstframe library
+// to time start-up to the first frame instead (bench/window_bench.py does both).
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/autoplay.h"
+#include "app/driver.h"
+#include "platform/ads/ads.h"
+#include "platform/frontend.h"
+#include "platform/platform.h"
+
+namespace {
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+double wallMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+double residentMb() {
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+struct SceneFigures {
+    double loadCpu = 0, loadWall = 0;  // the frame the scene loaded in
+    double worstCpu = 0;               // every other frame
+    double peakMb = 0;
+    int frames = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    int w = 1920, h = 1080;
+    uint32_t seed = 3;
+    long frameLimit = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--w") w = std::atoi(argv[i + 1]);
+        else if (a == "--h") h = std::atoi(argv[i + 1]);
+        else if (a == "--seed") seed = uint32_t(std::atoi(argv[i + 1]));
+        else if (a == "--frames") frameLimit = std::atol(argv[i + 1]);
+    }
+    eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
+    eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
+
+    eng::FrontendOptions fopt;
+    fopt.width = w;
+    fopt.height = h;
+    std::string error;
+    auto frontend = eng::makeWindowFrontend(fopt, &error);
+    if (!frontend) {
+        std::fprintf(stderr, "bench-window: no window (%s)\n", error.c_str());
+        return 1;
+    }
+    eng::Engine::Options eopt;
+    eopt.seed = seed;
+    eopt.seeded = true;
+    eopt.screenWidth = w;
+    eopt.screenHeight = h;
+    eng::Engine engine(eopt);
+    eng::ads::install(engine, eng::ads::Mode::fill, false);
+    if (auto mixer = eng::makeMixerAudioAsync()) engine.setAudioBackend(std::move(mixer));
+
+    std::ostringstream discard;  // the game's trace lines
+    std::streambuf* kept = std::cout.rdbuf(discard.rdbuf());
+    std::map<int, SceneFigures> figures;  // by visit: 0 the hall, 1 the room, 2 the hall again
+    int loadsSeen = 0, visit = -1, returns = 0;
+    auto frameFn = [&] {
+        double cpu0 = threadCpuMs(), wall0 = wallMs();
+        eng::PointerState scripted = engine.pointer();
+        if (!frontend->pump(engine)) throw app::StopRun("window closed");
+        engine.setPointer(scripted);
+        engine.frame(frontend->frameSeconds());
+        double cpuFrame = threadCpuMs() - cpu0;
+        frontend->present(engine);
+        double cpu = threadCpuMs() - cpu0, wall = wallMs() - wall0;
+        bool loaded = engine.loadsDone() != loadsSeen;
+        if (loaded) {
+            loadsSeen = engine.loadsDone();
+            if (engine.sceneIndex() == 0 && loadsSeen > 1) ++returns;
+            ++visit;
+        }
+        SceneFigures& f = figures[visit];
+        if (loaded) {
+            f.loadCpu = cpu;
+            f.loadWall = wall;
+        } else {
+            f.worstCpu = std::max(f.worstCpu, cpu);
+        }
+        f.peakMb = std::max(f.peakMb, residentMb());
+        static int hist[4];
+        hist[cpu > 2] ++, hist[2] += cpu > 4, hist[3] += cpu > 8;
+        if (!loaded && cpu > 8 && std::getenv("BENCH_SLOW_FRAMES"))
+            std::fprintf(stderr, "slow frame %llu (visit %d): %.1f ms CPU (%.1f before drawing), %.1f ms wall; up %llu main %llu; hist %d %d %d %d\n",
+                         (unsigned long long)engine.frameCount(), visit, cpu, cpuFrame, wall,
+                         (unsigned long long)frontend->rasterStats()->upsized, (unsigned long long)frontend->rasterStats()->drawThread, hist[0], hist[1], hist[2], hist[3]);
+        ++f.frames;
+        if (returns >= 1) throw app::StopRun("play-through done");
+        if (frameLimit > 0 && long(engine.frameCount()) >= frameLimit) throw app::StopRun("frames");
+    };
+    engine.start(0);
+    app::Driver driver(engine, frameFn);
+    try {
+        app::runAutoplay(driver);
+    } catch (const app::StopRun&) {
+    }
+    std::cout.rdbuf(kept);
+    const char* names[] = {"hall", "room", "hall again"};
+    std::printf("%-11s %7s %14s %14s %15s %9s\n", "visit", "frames", "load CPU ms", "load wall ms", "worst CPU ms", "peak MB");
+    for (auto& [v, f] : figures)
+        std::printf("%-11s %7d %14.1f %14.1f %15.2f %9.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames, f.loadCpu,
+                    f.loadWall, f.worstCpu, f.peakMb);
+    if (const eng::RasterStats* s = frontend->rasterStats())
+        std::printf("rasters: %llu planned ahead on workers, %llu made larger on workers, %llu on the main thread; "
+                    "%llu plans; %.1f MB of textures at the end\n",
+                    (unsigned long long)s->planned, (unsigned long long)s->upsized, (unsigned long long)s->drawThread,
+                    (unsigned long long)s->plans, double(s->bytes) / (1024.0 * 1024.0));
+    return 0;
+}
