@@ -45,6 +45,7 @@ double residentMb() {
 }
 struct SceneFigures {
     double loadCpu = 0, loadWall = 0;  // the frame the scene loaded in
+    double loadEngineCpu = 0;          // of which the engine's frame (the load itself), before drawing
     double worstCpu = 0;               // every other frame
     double peakMb = 0;
     int frames = 0;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         if (loaded) {
             f.loadCpu = cpu;
             f.loadWall = wall;
+            f.loadEngineCpu = cpuFrame;
         } else {
             f.worstCpu = std::max(f.worstCpu, cpu);
         }
@@ -128,10 +130,11 @@ int main(int argc, char** argv) {
     }
     std::cout.rdbuf(kept);
     const char* names[] = {"hall", "room", "hall again"};
-    std::printf("%-11s %7s %14s %14s %15s %9s\n", "visit", "frames", "load CPU ms", "load wall ms", "worst CPU ms", "peak MB");
+    std::printf("%-11s %7s %13s %15s %13s %13s %8s\n", "visit", "frames", "load CPU ms", "(engine, draw)",
+                "load wall ms", "worst CPU ms", "peak MB");
     for (auto& [v, f] : figures)
-        std::printf("%-11s %7d %14.1f %14.1f %15.2f %9.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames, f.loadCpu,
-                    f.loadWall, f.worstCpu, f.peakMb);
+        std::printf("%-11s %7d %13.1f   (%5.1f, %5.1f) %13.1f %13.2f %8.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames,
+                    f.loadCpu, f.loadEngineCpu, f.loadCpu - f.loadEngineCpu, f.loadWall, f.worstCpu, f.peakMb);
     if (const eng::RasterStats* s = frontend->rasterStats())
         std::printf("rasters: %llu planned ahead on workers, %llu made larger on workers, %llu on the main thread; "
                     "%llu plans; %.1f MB of textures at the end\n",
