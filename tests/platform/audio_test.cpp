@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+#include <SDL.h>
+
 #include "platform/audio/audio.h"
 #include "platform/audio/synth/synth.h"
 #include "platform/core/engine.h"
@@ -168,6 +170,30 @@ TEST_F(AudioFixture, MixerPlaysRestartsAndStops) {
     EXPECT_FALSE(a->isPlaying());
     EXPECT_TRUE(b->isPlaying()) << "stopping one source must leave the other sounding";
     b->stop();
+}
+
+TEST_F(AudioFixture, DeviceOpenedAsideIsSilentUntilOpenThenStartsTheLoopAskedMeanwhile) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto backend = eng::makeMixerAudioAsync();
+    ASSERT_TRUE(backend) << "the backend is there at once, open or not";
+    eng::AudioBackend* device = backend.get();
+    engine->setAudioBackend(std::move(backend));
+    auto music = source("Music", "sounds/music.wav", true);
+    music->play();
+    EXPECT_TRUE(music->isPlaying()) << "a loop asked for while the device opens counts as playing";
+    // Opened: a one-shot clip gets a channel.
+    const std::string chime = kBuildSounds + "/chime.wav";
+    int shot = -1;
+    for (int i = 0; i < 500 && shot < 0; ++i) {
+        shot = device->play(chime, 1, false);
+        if (shot < 0) SDL_Delay(10);
+    }
+    if (shot < 0) GTEST_SKIP() << "no audio device";
+    device->stop(shot);
+    EXPECT_TRUE(music->isPlaying()) << "the loop sounds on the opened device";
+    EXPECT_NEAR(device->length(chime), 1.1, 0.01);
+    music->stop();
+    EXPECT_FALSE(music->isPlaying());
 }
 
 // ---- synthesiser ----

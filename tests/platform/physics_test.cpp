@@ -2,6 +2,9 @@
 // through Physics::step so each case controls exactly what happens between two steps.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -335,6 +338,73 @@ TEST(Physics, HandlersChangingTheSceneMidStep) {
 }
 
 // Geometry follows the whole transform: offset, rotation and scale of the object and its parents.
+// Many boxes, a third of them moving about at random: after every step the pairs that touch by
+// the contacts delivered (begins minus ends) are exactly the pairs whose boxes overlap, and
+// every step's begins come in scene order, as with a test of every pair.
+TEST(Physics, ContactsOfManyMovingBoxesAreExactlyTheOverlappingPairs) {
+    World w;
+    struct Box {
+        ObjectRef o;
+        bool moves;
+        Vec2 half;
+    };
+    std::vector<Box> boxes;
+    uint32_t seed = 12345;
+    auto random01 = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 90; ++i) {
+        bool moves = i % 3 == 0;
+        ObjectRef o = w.make("b" + std::to_string(i), {random01() * 30 - 15, random01() * 16 - 8}, moves);
+        Vec2 size{0.3f + random01() * 2.5f, 0.3f + random01() * 2.5f};
+        o->get<Collider>()->size = size;
+        boxes.push_back({o, moves, {size.x / 2, size.y / 2}});
+    }
+    std::set<std::pair<std::string, std::string>> touching;
+    for (int stepNo = 0; stepNo < 120; ++stepNo) {
+        for (auto& b : boxes)
+            if (b.moves) {
+                Vec3 p = b.o->position();
+                // Mostly small moves, now and then a jump across the field.
+                float reach = random01() < 0.1f ? 12.f : 0.6f;
+                p.x = std::clamp(p.x + (random01() - 0.5f) * reach, -16.f, 16.f);
+                p.y = std::clamp(p.y + (random01() - 0.5f) * reach, -9.f, 9.f);
+                b.o->setPosition(p);
+            }
+        std::vector<std::pair<int, int>> begins;  // by object number, in delivery order
+        for (const std::string& line : w.step()) {
+            std::string phase = line.substr(0, line.find(' '));
+            std::string own = line.substr(line.find(' ') + 1, line.find('<') - line.find(' ') - 1);
+            std::string other = line.substr(line.find('<') + 1);
+            if (phase == "begin") {
+                EXPECT_TRUE(touching.insert({own, other}).second) << line << " at step " << stepNo;
+                begins.push_back({std::stoi(own.substr(1)), std::stoi(other.substr(1))});
+            } else if (phase == "end") {
+                EXPECT_EQ(touching.erase({own, other}), 1u) << line << " at step " << stepNo;
+            }
+        }
+        // Each pair's begin goes to the earlier object first, and pairs come in scene order.
+        for (size_t k = 0; k + 1 < begins.size(); k += 2) {
+            EXPECT_LT(begins[k].first, begins[k].second) << "at step " << stepNo;
+            EXPECT_EQ(begins[k + 1], std::make_pair(begins[k].second, begins[k].first)) << "at step " << stepNo;
+            if (k >= 2) {
+                EXPECT_LT(begins[k - 2], begins[k]) << "at step " << stepNo;
+            }
+        }
+        std::set<std::pair<std::string, std::string>> want;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = 0; j < boxes.size(); ++j) {
+                const Box &a = boxes[i], &b = boxes[j];
+                if (i == j || (!a.moves && !b.moves)) continue;
+                Vec3 pa = a.o->position(), pb = b.o->position();
+                if (std::fabs(pa.x - pb.x) < a.half.x + b.half.x && std::fabs(pa.y - pb.y) < a.half.y + b.half.y)
+                    want.insert({a.o->name, b.o->name});
+            }
+        ASSERT_EQ(touching, want) << "at step " << stepNo;
+    }
+}
+
 TEST(Physics, ContainsPointFollowsTheTransform) {
     struct Case {
         const char* name;
