@@ -523,7 +523,6 @@ void Sdk::art(int W, int H, std::vector<ArtUse>& out) const {
     add(kBadgeArt, bh * 2, bh);
     Rect x = closeButtonRect(W, H);
     add(kCloseArt, x.w * 0.8f, x.h * 0.8f);
-    add(kStarArt, H * 0.3f, H * 0.3f);
     add(kPipArt, H * 0.06f, H * 0.06f);
 }
 
