@@ -1,7 +1,7 @@
 // Rasterisation of each scene's art: every file the scene can show, at the pixel size the
 // canvas plans for it at 1920 x 1080, made with one thread and with every core. Best of five.
 //
-//   build/bench-raster [--w 1920] [--h 1080] [--repeat 5]
+//   build/bench-raster [--w 1920] [--h 1080] [--repeat 5] [--list SCENE]   (--list: the plan of a scene)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +13,13 @@
 #include "platform/sdl/sdl_canvas.h"
 
 int main(int argc, char** argv) {
-    int w = 1920, h = 1080, repeat = 5;
+    int w = 1920, h = 1080, repeat = 5, list = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--w") w = std::atoi(argv[i + 1]);
         else if (a == "--h") h = std::atoi(argv[i + 1]);
         else if (a == "--repeat") repeat = std::atoi(argv[i + 1]);
+        else if (a == "--list") list = std::atoi(argv[i + 1]);
     }
     eng::assets::setSearchPath({SMILE_BUILD_DIR "/assets", SMILE_SOURCE_DIR "/assets"});
     eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         engine.start(index);
         engine.frame(0);
         auto jobs = eng::SdlCanvas::plan(engine, w, h);
+        if (index == list)
+            for (auto& [path, size] : jobs) std::printf("  %-40s %5d x %5d\n", path.c_str(), size.first, size.second);
         double px = 0;
         for (auto& [path, size] : jobs) px += double(size.first) * size.second;
         auto best = [&](int threads) {

@@ -28,6 +28,7 @@ constexpr int kMaxSide = 8192;       // larger art is rasterised at this size an
 constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more area than planned
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr double kStripPixels = 512 * 1024;  // larger art is rasterised in strips of about this
+constexpr double kMostScreens = 5;  // no raster has more pixels than this many screens
 constexpr float kGrowRoom = 1.25f;   // a raster made larger during play is made this much larger
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -439,7 +440,11 @@ std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int w
         mw = std::max(mw, w);
         mh = std::max(mh, h);
     };
-    std::vector<Sprite> held;
+    struct Group {
+        std::vector<Sprite> art;
+        float w, h;  // the holder's own sprite or image
+    };
+    std::vector<Group> groups;
     engine.forEachObject([&](Object& o) {
         Vec2 sc = o.scale();
         float ow = 0, oh = 0;  // the size the object's own sprite or image is drawn at
@@ -468,32 +473,59 @@ std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int w
                 oh = std::max(oh, hh);
             }
         }
-        // Art the object's scripts and animators can put on its sprite or image.
-        held.clear();
+        // Art the object's scripts and animators can put on a sprite or image: each component's
+        // set of art, with the size of this object's own sprite or image.
+        auto group = [&](std::vector<Sprite>&& art) {
+            if (!art.empty()) groups.push_back({std::move(art), ow, oh});
+        };
         for (auto& comp : o.components()) {
             if (comp->hooks & (hook::Sprite | hook::Particles | hook::Image)) continue;
             if (comp->hooks & hook::Animator) {
-                for (const Sprite& s : static_cast<Animator*>(comp.get())->spriteKeys()) held.push_back(s);
+                group(static_cast<Animator*>(comp.get())->spriteKeys());
                 continue;
             }
+            std::vector<Sprite> art;
             if (const TypeInfo* info = Registry::instance().find(comp->typeName()))
                 for (const FieldInfo& f : info->fields) {
                     if (!f.get || (f.kind != FieldKind::Sprite && f.kind != FieldKind::SpriteList)) continue;
                     FieldValue v = f.get(*comp);
-                    if (auto* one = std::get_if<Sprite>(&v)) held.push_back(*one);
+                    if (auto* one = std::get_if<Sprite>(&v)) art.push_back(*one);
                     else if (auto* many = std::get_if<std::vector<Sprite>>(&v))
-                        held.insert(held.end(), many->begin(), many->end());
+                        art.insert(art.end(), many->begin(), many->end());
                 }
+            group(std::move(art));
         }
-        for (const Sprite& s : held) want(s, ow, oh);
     });
+    // A set of art of which some sprite or image of the scene shows one now is for those (a
+    // face's eyes, set on its eye objects): it takes the largest size those are drawn at. Any other set
+    // takes the size of the sprite or image on its holder's object.
+    const auto drawn = wanted;
+    for (auto& g : groups) {
+        float w = 0, h = 0;
+        for (const Sprite& s : g.art)
+            if (auto it = drawn.find(s.path); it != drawn.end()) {
+                w = std::max(w, it->second.first);
+                h = std::max(h, it->second.second);
+            }
+        if (!(w > 0)) {
+            w = g.w;
+            h = g.h;
+        }
+        for (const Sprite& s : g.art) want(s, w, h);
+    }
     // What the engine's services (the ad SDK) can draw over the scene.
     std::vector<ArtUse> overlays;
     for (auto& service : engine.services()) service->art(width, height, overlays);
     for (const ArtUse& u : overlays) want(u.sprite, u.width, u.height);
 
     std::map<std::string, std::pair<int, int>> out;
-    for (auto& [path, size] : wanted) out[path] = {side(size.first), side(size.second)};
+    // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
+    // is mostly out of sight or hidden behind the scene: made at most that large, in its shape.
+    const double most = kMostScreens * double(width) * double(height);
+    for (auto& [path, size] : wanted) {
+        double scale = std::min(1.0, std::sqrt(most / (double(size.first) * size.second)));
+        out[path] = {side(float(size.first * scale)), side(float(size.second * scale))};
+    }
     return out;
 }
 
