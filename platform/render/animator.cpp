@@ -266,6 +266,18 @@ float sample1(const std::vector<Ctl::Key>& k, float t, int i) {
 
 }  // namespace
 
+Vec2 Animator::largestScaleKey() {
+    spriteKeys();  // loads the controller
+    Vec2 most{0, 0};
+    if (ctl_)
+        for (auto& [name, st] : ctl_->states)
+            for (auto& k : st.scale) {
+                most.x = std::max(most.x, std::fabs(k.v[0]));
+                most.y = std::max(most.y, std::fabs(k.v[1]));
+            }
+    return most;
+}
+
 std::vector<Sprite> Animator::spriteKeys() {
     if (!ctl_ && !controller.empty()) {
         std::string error;

@@ -83,6 +83,8 @@ public:
     void advance(float dt);  // called by the engine each frame
     // The art its states' sprite keys show (loads the controller when not yet loaded).
     std::vector<Sprite> spriteKeys();
+    // The largest scale its states' scale keys give (0, 0 when none has scale keys).
+    Vec2 largestScaleKey();
 
 private:
     struct Controller;

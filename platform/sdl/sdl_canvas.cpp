@@ -29,6 +29,7 @@ constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more ar
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr double kStripPixels = 512 * 1024;  // larger art is rasterised in strips of about this
 constexpr double kMostScreens = 5;  // no raster has more pixels than this many screens
+constexpr double kUploadPixelsPerFrame = 512 * 1024;  // of larger rasters during play
 constexpr float kGrowRoom = 1.25f;   // a raster made larger during play is made this much larger
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -120,6 +121,7 @@ struct SdlCanvas::Workers {
     std::mutex m;
     std::condition_variable wake, finished;
     std::deque<Raster> jobs, done;
+    std::deque<Raster> ready;  // taken from `done`, waiting for their upload (the owner's only)
     int busy = 0;
     bool stop = false;
     std::vector<std::thread> threads;
@@ -134,8 +136,9 @@ struct SdlCanvas::Workers {
         }
         wake.notify_all();
         for (auto& t : threads) t.join();
-        for (auto& r : done)
-            if (r.surface) SDL_FreeSurface(r.surface);
+        for (auto* list : {&done, &ready})
+            for (auto& r : *list)
+                if (r.surface) SDL_FreeSurface(r.surface);
     }
     void submit(Raster r) {
         {
@@ -389,31 +392,39 @@ bool SdlCanvas::assemble(Raster& r) {
 void SdlCanvas::collectFinished(bool wait) {
     for (bool more = true; more;) {
         more = wait && workers_->waitSome();
-        takeFinished();
+        takeFinished(wait);
     }
 }
 
-void SdlCanvas::takeFinished() {
-    for (Raster& r : workers_->takeDone()) {
-        auto it = textures_.find(r.path);
-        if (r.upsize) {
-            // Made for a scene that is gone, or overtaken by a plan: not wanted any more.
-            if (it == textures_.end() || it->second.pendingW == 0 || (it->second.tex && r.surface &&
-                                                                    (r.w <= it->second.w && r.h <= it->second.h))) {
-                if (r.surface) SDL_FreeSurface(r.surface);
-                if (it != textures_.end() && it->second.pendingW == r.w && it->second.pendingH == r.h)
-                    it->second.pendingW = it->second.pendingH = 0;
+void SdlCanvas::takeFinished(bool all) {
+    for (Raster& r : workers_->takeDone()) workers_->ready.push_back(std::move(r));
+    // During play the rasters made larger are uploaded a few hundred thousand pixels a frame, so
+    // no frame waits on a large upload; the one drawn meanwhile stands in.
+    double budget = kUploadPixelsPerFrame;
+    while (!workers_->ready.empty()) {
+        Raster& r = workers_->ready.front();
+        if (r.upsize && !all && budget <= 0) break;
+        Raster job = std::move(r);
+        workers_->ready.pop_front();
+        auto it = textures_.find(job.path);
+        if (job.upsize) {
+            budget -= double(job.surface ? job.surface->w * job.surface->h : 0);
+            // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
+            if (it == textures_.end() || it->second.pendingW != job.w || it->second.pendingH != job.h) {
+                if (job.surface) SDL_FreeSurface(job.surface);
                 continue;
             }
-            if (it->second.pendingW == r.w && it->second.pendingH == r.h) it->second.pendingW = it->second.pendingH = 0;
+            if (job.rows > 0 && !assemble(job)) continue;
+            it->second.pendingW = it->second.pendingH = 0;
             ++stats_.upsized;
-        } else if (r.rows > 0) {
-            if (assemble(r)) ++stats_.planned;
+            if (job.rows > 0) continue;
+        } else if (job.rows > 0) {
+            if (assemble(job)) ++stats_.planned;
             continue;
         } else {
             ++stats_.planned;
         }
-        upload(r.path, r);
+        upload(job.path, job);
     }
 }
 
@@ -445,8 +456,23 @@ std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int w
         float w, h;  // the holder's own sprite or image
     };
     std::vector<Group> groups;
+    // How much larger than now animators can make an object: their scale keys over its own
+    // scale, for it and each of its ancestors.
+    auto animatedGrowth = [&](const Object& o) {
+        Vec2 g{1, 1};
+        for (const Object* a = &o; a; a = engine.resolve(a->parent()))
+            for (auto& comp : a->components()) {
+                if (!(comp->hooks & hook::Animator)) continue;
+                Vec2 most = static_cast<Animator*>(comp.get())->largestScaleKey();
+                if (most.x > std::fabs(a->localScale.x) && a->localScale.x != 0) g.x *= most.x / std::fabs(a->localScale.x);
+                if (most.y > std::fabs(a->localScale.y) && a->localScale.y != 0) g.y *= most.y / std::fabs(a->localScale.y);
+            }
+        return g;
+    };
     engine.forEachObject([&](Object& o) {
         Vec2 sc = o.scale();
+        Vec2 growth = animatedGrowth(o);
+        sc = {std::fabs(sc.x) * growth.x, std::fabs(sc.y) * growth.y};
         float ow = 0, oh = 0;  // the size the object's own sprite or image is drawn at
         const UIRect* rect = nullptr;
         for (auto& comp : o.components())
@@ -550,6 +576,10 @@ void SdlCanvas::prepare(Engine& engine) {
         }
     }
     if (!workers_) workers_ = std::make_unique<Workers>(cores());
+    // Larger rasters half uploaded are dropped: the plan decides anew.
+    for (auto& [path, a] : assembling_)
+        if (a.tex) SDL_DestroyTexture(a.tex);
+    assembling_.clear();
     size_t jobs = 0;
     for (auto& [path, size] : wanted) {
         const int w = size.first, h = size.second;
@@ -580,7 +610,13 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
     if (sprite.empty() || tint.a <= 0 || !(w > 0) || !(h > 0)) return;
     float frac = std::clamp(srcFraction, 0.f, 1.f);
     if (frac <= 0) return;
-    const int W = side(w), H = side(h);
+    int W = side(w), H = side(h);
+    // No raster beyond the plan's limit: art that large is drawn scaled up.
+    if (double most = kMostScreens * double(w_) * double(h_); double(W) * H > most && most > 0) {
+        double scale = std::sqrt(most / (double(W) * H));
+        W = side(float(W * scale));
+        H = side(float(H * scale));
+    }
     Cached& c = textures_[sprite.path];
     if (!c.tex) {
         // Art no plan knew of: made now, on this thread.
@@ -608,7 +644,7 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
             r.upsize = true;
             c.pendingW = r.w;
             c.pendingH = r.h;
-            workers_->submit(std::move(r));
+            for (Raster& part : split(std::move(r))) workers_->submit(std::move(part));
         }
     }
     SDL_Texture* tex = textures_[sprite.path].tex;

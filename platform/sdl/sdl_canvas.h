@@ -82,7 +82,7 @@ private:
     std::shared_ptr<const SvgFile> file(const std::string& path);
     SDL_Texture* upload(const std::string& path, Raster& r);
     void collectFinished(bool wait);  // wait: until every job is made and uploaded
-    void takeFinished();
+    void takeFinished(bool all);  // all: upload everything made, without a budget
     bool assemble(Raster& strip);  // true when the strip completed its raster
     static std::vector<Raster> split(Raster r);
     void submitPlanned(Raster r);
