@@ -113,7 +113,10 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
     }
     if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
         throw std::runtime_error("states: expected an object with at least one state");
-    for (auto& [name, s] : j["states"].items()) {
+    for (auto& item : j["states"].items()) {
+        // Plain names rather than a structured binding: the lambda below captures `s`.
+        const std::string name = item.key();
+        auto& s = item.value();
         std::string where = "states." + name;
         if (!s.is_object()) throw std::runtime_error(where + ": expected an object");
         Ctl::State st;
