@@ -12,8 +12,7 @@ void DragScript::onPointerPressed() {
     eng::Object& me = *object();
     originalPosition = me.position();
     originalLocal_ = me.localPosition;
-    hadParent_ = !me.parent().empty();
-    if (hadParent_) parentAtPress_ = me.parent()->position();
+    parentAtPress_ = me.parent();
     followPointer();
     if (_Mirror) _Mirror->setActive(true);
 }
@@ -22,7 +21,7 @@ void DragScript::onPointerDragged() { followPointer(); }
 
 void DragScript::onPointerReleased() {
     eng::Object& me = *object();
-    if (hadParent_ && !me.parent().empty() && me.parent()->position() == parentAtPress_)
+    if (!parentAtPress_.empty() && me.parent() == parentAtPress_)
         me.localPosition = originalLocal_;
     else
         me.setPosition(originalPosition);
