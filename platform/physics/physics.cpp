@@ -298,12 +298,13 @@ public:
         }
 
         // The pairs' states are read in place: a reset asked for by a handler waits until the
-        // step's contacts are delivered.
+        // step's contacts are delivered. Ends first, so a quick swipe from one target onto the
+        // next within one step never lets the old contact's end undo the new one's begin.
         delivering_ = true;
+        for (const PairState& st : ends) deliverPair(*engine, st, true, Phase::End);
         for (size_t t = 0; t < live.size(); ++t)
             if (isNew[t]) deliverPair(*engine, *live[t], false, Phase::Begin);
         for (const PairState* st : live) deliverPair(*engine, *st, false, Phase::Stay);
-        for (const PairState& st : ends) deliverPair(*engine, st, true, Phase::End);
         delivering_ = false;
         if (resetPending_) reset();
     }

@@ -6,7 +6,8 @@
 // not move make no contact, nor do two colliders of the same body. Contacts: begin, then
 // stay on every step (the first included), then end when the shapes part or at the next step
 // after either side was deactivated, destroyed or disabled; the end goes to the side that is
-// still active. Handlers run with the frame time set to the step, 0.02 s.
+// still active. Within one step the ends come first, then the begins, then the stays.
+// Handlers run with the frame time set to the step, 0.02 s.
 #include <memory>
 #include <string>
 

@@ -103,16 +103,16 @@ TEST(Physics, TouchingHoldsWhileAContactLasts) {
     EXPECT_FALSE(physics::touchingWithin(mouth));
 }
 
-// In one step every begin comes before every stay, and every stay before every end.
-TEST(Physics, OneStepOrdersBeginsStaysEnds) {
+// In one step the ends of the pairs that parted come first, then every begin, then every stay.
+TEST(Physics, OneStepOrdersEndsBeginsStays) {
     World w;
     ObjectRef tool = w.make("tool", {0, 0}, true);
     w.make("left", {-0.6f, 0}, false);
     w.make("right", {1.2f, 0}, false);
     w.step();
     tool->setPosition({0.6f, 0, 0});
-    EXPECT_EQ(w.step(), (Lines{"begin tool<right", "begin right<tool", "stay tool<right", "stay right<tool",
-                               "end tool<left", "end left<tool"}));
+    EXPECT_EQ(w.step(), (Lines{"end tool<left", "end left<tool", "begin tool<right", "begin right<tool",
+                               "stay tool<right", "stay right<tool"}));
 }
 
 // The other side's tag, object, position and collider, and the receiver's own collider (a

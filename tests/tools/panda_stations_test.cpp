@@ -3,6 +3,7 @@
 // program-start class-wide state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,13 @@ struct Panda : ::testing::Test {
         int n = 0;
         for (auto& e : w.engine->soundEvents()) n += (e.source == source && e.play);
         return n;
+    }
+    // The last start or stop of the source was a start.
+    bool sounding(const char* source) {
+        bool on = false;
+        for (auto& e : w.engine.soundEvents())
+            if (e.source == source) on = e.play;
+        return on;
     }
     int traces(const char* line) {
         int n = 0;
@@ -429,8 +437,9 @@ TEST_F(Panda, TubeIgnoresASecondSpotWhileItsBurstIsHeld) {
     EXPECT_NE(shown("paste1Paste"), shown("paste2Paste"));
     EXPECT_FLOAT_EQ(bar(), 0.5f);
     EXPECT_FALSE(Fan::isActive);
-    // A new contact pastes the other one.
-    lift("tube");
+    // A new contact pastes the other one. (Lifted clear of the parked tools: the wide tube
+    // would touch the spray, whose contact end empties the bar all stations share here.)
+    w.find("tube")->setPosition({0, 40, 0});
     w.frames(2);
     w.find("tube")->setPosition({0, -3, 0});
     w.frames(2);
@@ -490,6 +499,47 @@ TEST_F(Panda, FanWorksOnlyInItsTurnAndEndsTheTreatment) {
     EXPECT_TRUE(ZoomInScript::zoomOut);
     EXPECT_FALSE(shown("tray"));
     EXPECT_FALSE(shown("table"));
+}
+
+// A quick swipe from one target straight onto the next, within one physics step: the first
+// contact's end comes before the second's begin, so the new contact keeps its effect, its sound
+// and its fade.
+struct SwipeCase {
+    const char* tool;
+    const char* from;
+    const char* to;
+    const char* faded;   // what the tool fades on `to`
+    const char* sound;   // the source the contact keeps going
+    std::function<bool(Panda&)> working;  // what the player sees while the tool works
+};
+
+TEST_F(Panda, AOneStepSwipeOntoTheNextTargetKeepsTheNewContactWorking) {
+    PandaBrush::isActive = true;
+    Fan::isActive = true;
+    w.find("germOne")->setActive(true);
+    w.find("germTwo")->setActive(true);
+    const SwipeCase cases[] = {
+        {"brush", "dirt1", "dirt2", "dirt2", "sBrush", [](Panda& p) { return p.w.countNamed("bubbles") == 1; }},
+        {"drill", "cav1", "cav2", "cav2", "sCavity", [](Panda& p) { return p.shown("drillSpark"); }},
+        {"spray", "germOne", "germTwo", "germTwo", "sSpray", [](Panda& p) { return p.shown("mist"); }},
+        {"fan", "paste1", "paste2", "paste2Spot", "sDrill",
+         [](Panda& p) { return p.w.find("fanRoll")->get<eng::Animator>()->isEnabled(); }},
+    };
+    for (const SwipeCase& c : cases) {
+        SCOPED_TRACE(c.tool);
+        put(c.tool, c.from);
+        w.run(0.3);
+        put(c.tool, c.to);  // one frame later it lies on the next target
+        w.run(0.3);
+        EXPECT_TRUE(c.working(*this));
+        EXPECT_TRUE(sounding(c.sound));
+        const float a = alpha(c.faded);
+        EXPECT_LT(a, 1.0f);
+        w.run(0.2);
+        EXPECT_LT(alpha(c.faded), a) << "the fade goes on";
+        lift(c.tool);
+        w.frames(2);
+    }
 }
 
 }  // namespace
