@@ -26,7 +26,7 @@ void Driver::step() {
     frameFn_();
     if (engine_.loadsDone() != loadsSeen_) {
         loadsSeen_ = engine_.loadsDone();
-        loads_.push_back(engine_.sceneIndex());
+        eng::keepBounded(loads_, engine_.sceneIndex());
     }
 }
 

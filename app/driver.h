@@ -61,7 +61,7 @@ public:
     float spriteAlpha(const std::string& name) const;  // -1 when there is no sprite
     std::string spritePath(const std::string& name) const;  // art shown; empty when none
     float fillAmount(const std::string& name) const;   // -1 when there is no image
-    const std::vector<int>& sceneLoads() const { return loads_; }  // build indices, in order
+    const std::vector<int>& sceneLoads() const { return loads_; }  // build indices, in order (the latest)
     int soundsStarted(const std::string& source) const;
     int soundsStopped(const std::string& source) const;
     const std::vector<std::string>& traceLines() const { return engine_.traceLines(); }

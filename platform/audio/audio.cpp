@@ -104,7 +104,7 @@ void AudioSource::play() {
     if (channel_ >= 0) backend.stop(channel_);
     channel_ = -1;
     const std::string name = objectName(*this);
-    e->soundEvents().push_back({e->gameTime(), name, clip.path, true});
+    keepBounded(e->soundEvents(), SoundEvent{e->gameTime(), name, clip.path, true});
     playing_ = false;
     if (clip.empty()) return;
     auto file = assets::resolve(clip.path);
@@ -123,7 +123,7 @@ void AudioSource::stop() {
     if (channel_ >= 0) e->audio().stop(channel_);
     channel_ = -1;
     playing_ = false;
-    e->soundEvents().push_back({e->gameTime(), objectName(*this), clip.path, false});
+    keepBounded(e->soundEvents(), SoundEvent{e->gameTime(), objectName(*this), clip.path, false});
 }
 
 void AudioSource::setMuted(bool muted) {

@@ -605,7 +605,7 @@ int randomRange(int minInclusive, int maxExclusive) {
 }
 
 void trace(const std::string& line) {
-    if (Engine* e = Engine::current()) e->traceLines().push_back(line);
+    if (Engine* e = Engine::current()) keepBounded(e->traceLines(), line);
     std::cout << line << std::endl;
 }
 

@@ -13,6 +13,7 @@
 //   6. frame parts tick (the ad SDK delivers its events), then advance (animators and
 //      particles); destroyed objects are removed
 //   (7. drawing is done by the front end after frame(): draw() calls every part in order)
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,17 @@ struct PointerState {
     Vec2 screen;         // pixels, origin bottom-left, y up
 };
 
+// The records kept for tests and diagnostics (sound events, trace lines, scene loads) are
+// bounded: once a record holds kRecordLimit entries its older half is dropped, so a session of
+// any length keeps a flat footprint while a test still sees everything of a short run.
+inline constexpr size_t kRecordLimit = 4096;
+template <class T>
+void keepBounded(std::vector<T>& record, T entry) {
+    if (record.size() >= kRecordLimit)
+        record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(kRecordLimit / 2));
+    record.push_back(std::move(entry));
+}
+
 // A sound started or stopped, for the play-through checks.
 struct SoundEvent {
     double gameTime;
@@ -199,6 +211,7 @@ public:
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& audio();
+    // The latest sound events and trace lines (see kRecordLimit).
     std::vector<SoundEvent>& soundEvents() { return soundEvents_; }
     std::vector<std::string>& traceLines() { return traceLines_; }
     // Every diagnostic() line written while this engine was current (the first 10000).

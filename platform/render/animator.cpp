@@ -328,8 +328,9 @@ void Animator::play(const std::string& state) {
     if (!ctl_) return;
     if (state == state_) return;  // the current state carries on
     if (!ctl_->states.count(state)) {
-        static std::set<std::pair<const void*, std::string>> reported;
-        if (reported.insert({this, state}).second) {
+        // Once per controller and state: a new animator of every visit must not grow the set.
+        static std::set<std::pair<std::string, std::string>> reported;
+        if (reported.insert({ctl_->file, state}).second) {
             Object* o = object().get();
             diagnostic(ctl_->file + ": " + (o ? o->name : std::string("?")) + ": Animator: no state named \"" + state + "\"");
         }

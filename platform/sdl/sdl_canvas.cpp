@@ -38,8 +38,18 @@ int side(float d) { return std::clamp(int(std::ceil(d - 1e-3f)), 1, kMaxSide); }
 
 unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// Text with no <svg> element at all is refused here: SDL_image's loader would keep (leak) the
+// empty image it parses from it. The loader leaves its stream open: it is closed here.
 SDL_Surface* rasterise(const std::string& bytes, int w, int h) {
-    return IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), w, h);
+    if (bytes.find("<svg") == std::string::npos) {
+        SDL_SetError("no <svg> element");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return s;
 }
 }  // namespace
 
@@ -243,7 +253,7 @@ namespace {
 // empty when they can. The game's drawing makes no trial rasters: a broken file is told by its
 // first real one.
 std::string svgFault(const std::string& bytes) {
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 16, 16);
+    SDL_Surface* s = rasterise(bytes, 16, 16);
     if (!s) return IMG_GetError();
     SDL_FreeSurface(s);
     return {};

@@ -113,6 +113,25 @@ TEST_F(AudioFixture, PlayWhilePlayingRestartsAndEveryCallIsRecorded) {
     EXPECT_FALSE(ev[3].play);
 }
 
+// A long session: the records of sounds and trace lines keep the latest entries and stay
+// bounded, however many sounds are played.
+TEST_F(AudioFixture, TheRecordsOfSoundsAndTraceLinesStayBounded) {
+    auto chime = source("Chime", "sounds/chime.wav");
+    for (int i = 0; i < 20000; ++i) {
+        chime->play();
+        eng::trace("line " + std::to_string(i));
+    }
+    chime->stop();
+    const auto& ev = engine->soundEvents();
+    EXPECT_LE(ev.size(), eng::kRecordLimit);
+    EXPECT_GE(ev.size(), eng::kRecordLimit / 2);
+    EXPECT_FALSE(ev.back().play);
+    EXPECT_TRUE(ev[ev.size() - 2].play);
+    const auto& lines = engine->traceLines();
+    EXPECT_LE(lines.size(), eng::kRecordLimit);
+    EXPECT_EQ(lines.back(), "line 19999");
+}
+
 TEST_F(AudioFixture, RestartStopsTheOldChannelOnTheDevice) {
     std::set<int> active;
     engine->setAudioBackend(std::make_unique<FakeBackend>(&active));
