@@ -31,6 +31,9 @@
 
 namespace {
 
+// The hall and the four treatment rooms, build indices 0..4.
+constexpr int kSceneCount = 5;
+
 struct Options {
     bool headless = false;
     bool seeded = false;
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
     eng::assets::useDataDir(*data);
 
     if (opt.checkScenes) {
-        int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout);
+        int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout, kSceneCount);
         return faults == 0 ? 0 : 1;
     }
 

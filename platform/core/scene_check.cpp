@@ -10,6 +10,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/scene.h"
+#include "platform/core/text.h"
 
 namespace eng {
 
@@ -44,10 +45,13 @@ void collectAssets(const ObjectDesc& o, const std::string& file, const std::stri
 
 }  // namespace
 
-int checkScenes(const std::string& sceneDir, std::ostream& out) {
+int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices) {
     const CheckReaders& readers = checkReaders();
     int faults = 0;
-    auto report = [&](const std::string& line) {
+    auto report = [&](std::string line) {
+        // One line each, whatever a file held.
+        for (char& ch : line)
+            if (ch == '\n' || ch == '\r') ch = ' ';
         out << line << '\n';
         ++faults;
     };
@@ -68,6 +72,11 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
 
     std::map<int, std::string> files = sceneFiles(sceneDir);
     if (files.empty()) report(sceneDir + ": no scene files (\"<index>-<name>.json\")");
+    // A scene the game loads by its build index must be there.
+    for (int index = 0; index < buildIndices; ++index)
+        if (!files.empty() && !files.count(index))
+            report(sceneDir + ": no scene file for build index " + std::to_string(index) + " (\"" +
+                   std::to_string(index) + "-<name>.json\")");
 
     Uses uses;
     for (auto& [index, path] : files) {
@@ -83,7 +92,7 @@ int checkScenes(const std::string& sceneDir, std::ostream& out) {
     for (auto& [asset, use] : controllers) {
         auto full = assets::resolve(asset);
         if (!full) {
-            report(use + ": missing asset \"" + asset + "\"");
+            report(use + ": missing asset " + quoted(asset));
             continue;
         }
         std::optional<std::string> text = assets::readFile(*full);

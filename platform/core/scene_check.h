@@ -10,8 +10,9 @@
 namespace eng {
 
 // Prints one line per fault and a summary line on `out`; returns the number of faults.
+// `buildIndices` > 0: every build index from 0 below it must have its scene file.
 // Asset paths are resolved through eng::assets, so its search path must be set first.
-int checkScenes(const std::string& sceneDir, std::ostream& out);
+int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices = 0);
 
 // The check reads each format with the code of the part of the engine that owns it; those parts
 // lend their readers here at start-up (static initialisers), so the check never keeps a copy.

@@ -6,6 +6,7 @@
 // which builds the descriptions, can check references wherever they point, and report every
 // fault in file order. Nothing here throws to the caller.
 #include "platform/core/scene.h"
+#include "platform/core/text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,7 @@ std::string typeName(const json& v) {
     }
 }
 
-std::string q(const std::string& s) { return "\"" + s + "\""; }
+std::string q(const std::string& s) { return quoted(s); }
 
 // Text values of engine components that only take a few words.
 const std::vector<std::string>* allowedWords(const std::string& component, const std::string& field) {
@@ -143,6 +144,10 @@ private:
         std::string line = file_ + ": ";
         if (!path.empty()) line += path + ": ";
         line += what;
+        // Every text from the file is quoted above; a line break from anywhere else (a library's
+        // message) is written out too, so the fault stays one line.
+        for (size_t at = line.find_first_of("\r\n"); at != std::string::npos; at = line.find_first_of("\r\n", at))
+            line.replace(at, 1, line[at] == '\n' ? "\\n" : "\\r");
         faults_.push_back(std::move(line));
     }
 
@@ -168,9 +173,11 @@ private:
     static std::string segment(const json& o, size_t index) {
         if (o.is_object()) {
             auto id = o.find("id");
-            if (id != o.end() && id->is_string() && !id->get<std::string>().empty()) return id->get<std::string>();
+            if (id != o.end() && id->is_string() && !id->get<std::string>().empty())
+                return plainOrQuoted(id->get<std::string>());
             auto name = o.find("name");
-            if (name != o.end() && name->is_string() && !name->get<std::string>().empty()) return name->get<std::string>();
+            if (name != o.end() && name->is_string() && !name->get<std::string>().empty())
+                return plainOrQuoted(name->get<std::string>());
         }
         return "[" + std::to_string(index) + "]";
     }
@@ -369,7 +376,7 @@ private:
         out.type = t->get<std::string>();
         const TypeInfo* info = Registry::instance().find(out.type);
         if (!info) {
-            fault(path, out.type + ": unknown component type");
+            fault(path, plainOrQuoted(out.type) + ": unknown component type");
             return false;
         }
         bool ok = true;
@@ -377,7 +384,7 @@ private:
             if (key == "type") continue;
             const FieldInfo* fi = info->findField(key);
             if (!fi) {
-                fault(path, out.type + "." + key + ": unknown field");
+                fault(path, out.type + "." + plainOrQuoted(key) + ": unknown field");
                 ok = false;
                 continue;
             }

@@ -20,6 +20,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_check.h"
+#include "platform/core/text.h"
 #include "platform/render/render.h"
 
 namespace eng {
@@ -117,7 +118,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
         // Plain names rather than a structured binding: the lambda below captures `s`.
         const std::string name = item.key();
         auto& s = item.value();
-        std::string where = "states." + name;
+        std::string where = "states." + plainOrQuoted(name);
         if (!s.is_object()) throw std::runtime_error(where + ": expected an object");
         Ctl::State st;
         float lastKey = 0;
@@ -156,7 +157,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
         if (!j["default"].is_string()) throw std::runtime_error("default: expected a state name");
         ctl->defaultState = j["default"].get<std::string>();
         if (!ctl->states.count(ctl->defaultState))
-            faults.push_back("default: \"" + ctl->defaultState + "\" is not one of its states");
+            faults.push_back("default: " + quoted(ctl->defaultState) + " is not one of its states");
     } else {
         ctl->defaultState = ctl->states.begin()->first;
     }
@@ -169,7 +170,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
                 throw std::runtime_error(where + ": expected {\"to\": state, \"when\": {...}}");
             Ctl::Transition tr;
             tr.to = t["to"].get<std::string>();
-            if (!ctl->states.count(tr.to)) faults.push_back(where + ".to: \"" + tr.to + "\" is not one of its states");
+            if (!ctl->states.count(tr.to)) faults.push_back(where + ".to: " + quoted(tr.to) + " is not one of its states");
             if (t.contains("when")) {
                 if (!t["when"].is_object()) throw std::runtime_error(where + ".when: expected an object");
                 for (auto& [p, v] : t["when"].items()) {
@@ -187,7 +188,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
                     }
                 } else throw std::runtime_error(where + ".from: expected a state name or a list of them");
                 for (auto& n : tr.from)
-                    if (!ctl->states.count(n)) faults.push_back(where + ".from: \"" + n + "\" is not one of its states");
+                    if (!ctl->states.count(n)) faults.push_back(where + ".from: " + quoted(n) + " is not one of its states");
             }
             ctl->transitions.push_back(std::move(tr));
         }
@@ -217,7 +218,7 @@ const bool lentToCheck = [] {
         if (ctl)
             for (auto& [name, st] : ctl->states)
                 for (auto& key : st.sprite)
-                    if (!key.sprite.empty()) art.emplace_back(key.sprite.path, "states." + name + ".sprite");
+                    if (!key.sprite.empty()) art.emplace_back(key.sprite.path, "states." + plainOrQuoted(name) + ".sprite");
         return faults;
     };
     return true;

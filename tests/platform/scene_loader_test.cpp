@@ -290,6 +290,55 @@ TEST_F(LoaderTest, SceneFilesByBuildIndexAndNameFromFile) {
     EXPECT_EQ(missing.faults[0].rfind("7-gone.json: cannot open the file", 0), 0u) << missing.faults[0];
 }
 
+// Keys, ids and values holding line breaks, quotes or control characters: each fault stays
+// one line, with the odd text quoted and written out.
+TEST_F(LoaderTest, OddTextsInKeysIdsAndValuesKeepEachFaultOnOneLine) {
+    struct Case {
+        const char* json;
+        const char* line;  // the fault, exactly
+    };
+    const Case cases[] = {
+        {R"({"\n":[]})", R"(odd.json: unknown key "\n" (expected name, notes, objects, templates))"},
+        {R"({"objects":[{"id":"a\nb","rotation":"x"}]})", R"(odd.json: "a\nb": rotation: expected a number, got a text)"},
+        {R"({"objects":[{"name":"tab\there","tag":1}]})", R"(odd.json: "tab\there": tag: expected a text, got an integer)"},
+        {R"({"objects":[{"id":"c","components":[{"type":"No\r\npe"}]}]})", R"(odd.json: c: "No\r\npe": unknown component type)"},
+        {R"({"objects":[{"id":"c","components":[{"type":"Camera","x\ny":1}]}]})", R"(odd.json: c: Camera."x\ny": unknown field)"},
+        {R"({"objects":[{"id":"c","components":[{"type":"LoaderProbe","target":"q\"\n"}]}]})",
+         R"(odd.json: c: LoaderProbe.target: no object with id "q\"\n" in this file)"},
+        {R"({"objects":[{"id":"c","components":[{"type":"SpriteRenderer","sprite":"art/\u0001.svg"}]}]})",
+         R"(odd.json: c: SpriteRenderer.sprite: missing art "art/\u0001.svg")"},
+        {R"({"objects":[{"id":"c","components":[{"type":"Collider","shape":"\n"}]}]})",
+         R"(odd.json: c: Collider.shape: "\n" is not one of "box", "circle")"},
+        {R"({"objects":[{"id":"d\n"},{"id":"d\n"}]})", R"(odd.json: "d\n": id: duplicate id "d\n" (first used by "d\n"))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadResult r = parseScene(c.json, "odd.json");
+        EXPECT_FALSE(r.scene);
+        ASSERT_EQ(r.faults.size(), 1u);
+        EXPECT_EQ(r.faults[0], c.line);
+    }
+    // A syntax error inside a text: the library's message is one line too.
+    LoadResult broken = parseScene("{\"objects\": [{\"id\": \"a\nb\"}]}", "odd.json");
+    ASSERT_EQ(broken.faults.size(), 1u);
+    EXPECT_EQ(broken.faults[0].find_first_of("\r\n"), std::string::npos) << broken.faults[0];
+}
+
+// The game loads its scenes by build index: each index it needs must have its file.
+TEST_F(LoaderTest, CheckScenesWantsEveryBuildIndexTheGameLoads) {
+    fs::path dir = root_ / "indices";
+    for (const char* name : {"1-a.json", "3-b.json"}) write(dir / name, R"({"objects": []})");
+    std::ostringstream out;
+    EXPECT_EQ(checkScenes(dir.string(), out, 5), 3) << out.str();
+    for (int index : {0, 2, 4})
+        EXPECT_NE(out.str().find(": no scene file for build index " + std::to_string(index) + " (\"" +
+                                 std::to_string(index) + "-<name>.json\")\n"),
+                  std::string::npos)
+            << index << "\n" << out.str();
+    std::ostringstream any;
+    EXPECT_EQ(checkScenes(dir.string(), any), 0) << any.str();
+}
+
 TEST_F(LoaderTest, CheckScenesReportsSceneAndControllerFaults) {
     fs::path dir = root_ / "scenes";
     write(dir / "0-hall.json", R"({"objects": [{"id": "tray", "components": [{"type": "LoaderProbe", "controller": "anim/tray.json"}]}]})");

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The whole test suite a second time, built with clang under AddressSanitizer,
+# UndefinedBehaviorSanitizer and leak checking, in its own folder (build-asan). Any report fails
+# the run. Installs clang and its sanitizer runtime first when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+WANT_CLANG=1 scripts/setup.sh --deps-only
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSMILE_SANITIZE=ON \
+  -DSMILE_FUZZ=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+build-asan/smile-safari --check-scenes
+cd build-asan && ctest --output-on-failure -j"$(nproc)"
