@@ -25,6 +25,7 @@
 #include "platform/app_entry.h"
 #include "platform/core/assets.h"
 #include "platform/core/reference.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_check.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
@@ -49,6 +50,7 @@ struct Options {
     int width = 1280, height = 720;  // the window's starting size; the screen's when headless
     bool printReference = false;
     std::string updateDocs, checkDocs;  // a document holding the component reference
+    std::string sceneDir;  // empty: the shipped scenes
 };
 
 const char* const kUsage =
@@ -68,6 +70,7 @@ const char* const kUsage =
     "  --component-reference  print the reference of every registered component (markdown)\n"
     "  --update-docs FILE     rewrite the component reference between the markers of FILE\n"
     "  --check-docs FILE      exit non-zero when FILE's component reference is out of date\n"
+    "  --scene-dir DIR        read the scene files from DIR instead of the shipped ones\n"
     "  --help                 this text\n";
 
 // Parses the command line; returns an exit code >= 0 when the program should stop at once.
@@ -123,6 +126,10 @@ int parse(int argc, char** argv, Options& o) {
                 const char* v = value("a folder");
                 if (!v) return 2;
                 o.dataDir = v;
+            } else if (a == "--scene-dir") {
+                const char* v = value("a folder");
+                if (!v) return 2;
+                o.sceneDir = v;
             } else if (a == "--ads") {
                 const char* v = value("fill, nofill, slow or fail");
                 if (!v) return 2;
@@ -196,13 +203,28 @@ int main(int argc, char** argv) {
     if (!data) {
         std::cerr << "smile-safari: no game data (scenes/0-*.json) found; looked in: " << tried
                   << " (use --data-dir DIR or SMILE_SAFARI_DATA)\n";
-        return 1;
+        return 2;
     }
     eng::assets::useDataDir(*data);
+    // Scenes from elsewhere (a broken copy, say), with the game's own art and sounds.
+    if (!opt.sceneDir.empty()) eng::assets::setSceneDir(opt.sceneDir);
 
     if (opt.checkScenes) {
         int faults = eng::checkScenes(eng::assets::sceneDir(), std::cout, kSceneCount);
         return faults == 0 ? 0 : 1;
+    }
+
+    // Every scene is read once before the game starts: a treatment room with faults is named
+    // here (the game brings the player back to the hall should it be asked for), and without a
+    // hall there is no game, so it says why and stops instead of showing a black window.
+    std::string hallFaults;
+    for (int index = 0; index < kSceneCount; ++index) {
+        eng::LoadResult r = eng::loadSceneByIndex(eng::assets::sceneDir(), index, true);
+        if (r.scene) continue;
+        for (const std::string& line : r.faults) {
+            std::cerr << line << "\n";
+            if (index == 0) hallFaults += line + "\n";
+        }
     }
 
     eng::FrontendOptions fopt;
@@ -221,6 +243,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!frontend) frontend = eng::makeHeadlessFrontend(fopt);
+    if (!hallFaults.empty()) {
+        const std::string why = "The waiting hall (scene 0) cannot be loaded, so the game cannot start.";
+        std::cerr << "smile-safari: " << why << "\n";
+        frontend->showMessage("Smile Safari cannot start", why + "\n\n" + hallFaults);
+        return 2;
+    }
 
     eng::Engine::Options eopt;
     eopt.seed = opt.seed;

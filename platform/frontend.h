@@ -34,6 +34,8 @@ public:
     virtual bool headless() const = 0;
     // Null when it has drawn nothing yet.
     virtual const RasterStats* rasterStats() const { return nullptr; }
+    // Shows a message the player must see (the game cannot start), where there is a window.
+    virtual void showMessage(const std::string& /*title*/, const std::string& /*text*/) {}
 };
 
 struct FrontendOptions {

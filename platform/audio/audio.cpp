@@ -36,8 +36,8 @@ std::string objectName(const Component& c) {
 
 // A clip path that is not on the search path is reported once per path, not at every play.
 void reportMissing(const std::string& source, const std::string& clip) {
-    static std::set<std::string> reported;
-    if (!reported.insert(clip).second) return;
+    Engine* e = Engine::current();
+    if (!e || !e->firstReport("missing asset " + clip)) return;
     diagnostic("audio", "AudioSource on '" + source + "': clip: '" + clip + "' is not found on the asset search path");
 }
 

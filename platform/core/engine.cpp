@@ -528,6 +528,11 @@ void Engine::guarded(Component& c, const char* handler, const std::function<void
 
 std::vector<std::string>& Engine::diagnosticLines() { return impl_->diagnostics; }
 
+bool Engine::firstReport(const std::string& key) {
+    if (impl_->reported.size() >= kMaxKeptDiagnostics) return false;
+    return impl_->reported.insert(key).second;
+}
+
 Physics& Engine::physics() { return *impl_->physics; }
 
 void Engine::addService(std::unique_ptr<Service> s) {

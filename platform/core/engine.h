@@ -217,6 +217,9 @@ public:
     // Every diagnostic() line written while this engine was current (the first 10000).
     std::vector<std::string>& diagnosticLines();
     int randomRange(int minInclusive, int maxExclusive);
+    // True the first time this engine is given `key`: for faults named once however often they
+    // happen (a missing asset). Bounded: past 10000 keys everything counts as reported.
+    bool firstReport(const std::string& key);
 
     // Draws the current frame (world, UI, services) onto a canvas.
     void draw(Canvas& canvas);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct Engine::Impl {
     bool loadPending = false;
     int pendingIndex = -1;
     std::shared_ptr<const SceneDesc> currentScene;
+    int firstScene = 0;                              // where a refused load goes back to
+    std::shared_ptr<const SceneDesc> firstSceneDesc;  // as read at its first load
+    std::set<std::string> reported;                  // see Engine::firstReport
     std::map<std::string, ObjectRef> sceneIds;  // ids of the current scene and its templates
     // The description each scene-made object came from, for copies.
     struct Source {
@@ -103,6 +107,8 @@ struct Engine::Impl {
                    const std::map<std::string, ObjectRef>& ids);
     void instantiate(const std::shared_ptr<const SceneDesc>& scene, int buildIndex);
     ObjectRef copy(ObjectRef templ, Vec3 position);
+    // The scene of a build index, or null with the reason in `refused`.
+    std::shared_ptr<const SceneDesc> sceneFor(int index, std::string& refused);
     void performLoad();
 };
 

@@ -151,7 +151,25 @@ void Engine::addScene(int buildIndex, std::shared_ptr<const SceneDesc> scene) {
     if (scene) impl_->addedScenes[buildIndex] = std::move(scene);
 }
 
-void Engine::start(int firstScene) { requestLoad(firstScene); }
+void Engine::start(int firstScene) {
+    impl_->firstScene = firstScene;
+    requestLoad(firstScene);
+}
+
+std::shared_ptr<const SceneDesc> Engine::Impl::sceneFor(int index, std::string& refused) {
+    if (auto a = addedScenes.find(index); a != addedScenes.end()) return a->second;
+    // A lost art, sound or animation file does not stop the scene: it is named once and shows
+    // nothing or stays silent.
+    LoadResult res = loadSceneByIndex(assets::sceneDir(), index, true);
+    for (const LoadResult::Missing& m : res.missingAssets)
+        if (engine.firstReport("missing asset " + m.asset)) eng::diagnostic(m.line);
+    if (!res.scene) {
+        for (const std::string& line : res.faults) eng::diagnostic(line);
+        refused = "its scene file is missing or has faults";
+        return nullptr;
+    }
+    return res.scene;
+}
 
 void Engine::requestLoad(int buildIndex) {
     impl_->loadPending = true;
@@ -160,27 +178,27 @@ void Engine::requestLoad(int buildIndex) {
 
 void Engine::Impl::performLoad() {
     loadPending = false;
-    const int index = pendingIndex;
-    std::shared_ptr<const SceneDesc> scene;
-    if (auto a = addedScenes.find(index); a != addedScenes.end()) {
-        scene = a->second;
-    } else {
-        auto files = sceneFiles(assets::sceneDir());
-        auto f = files.find(index);
-        if (f == files.end()) {
-            eng::diagnostic("scene " + std::to_string(index) + ": no such scene in " + assets::sceneDir() +
-                            "; the current scene stays");
+    int index = pendingIndex;
+    std::string refused;  // why the scene asked for cannot be loaded
+    std::shared_ptr<const SceneDesc> scene = sceneFor(index, refused);
+    if (!scene) {
+        // Never an empty screen: a scene that cannot be loaded brings the game back to its
+        // first scene (the copy read when it first loaded, should its file break meanwhile).
+        if (index != firstScene && firstSceneDesc) {
+            eng::diagnostic("scene " + std::to_string(index) + " not loaded: " + refused + "; back to scene " +
+                            std::to_string(firstScene));
+            index = firstScene;
+            scene = firstSceneDesc;
+        } else if (index == firstScene && firstSceneDesc) {
+            eng::diagnostic("scene " + std::to_string(index) + ": " + refused + "; loading it as first read");
+            scene = firstSceneDesc;
+        } else {
+            eng::diagnostic("scene " + std::to_string(index) + " not loaded: " + refused +
+                            (engine.sceneIndex_ >= 0 ? "; the current scene stays" : ""));
             return;
         }
-        LoadResult res = loadSceneFile(f->second);
-        if (!res.scene) {
-            for (const std::string& line : res.faults) eng::diagnostic(line);
-            eng::diagnostic("scene " + std::to_string(index) + " not loaded: " + f->second +
-                            " has faults; the current scene stays");
-            return;
-        }
-        scene = std::move(res.scene);
     }
+    if (index == firstScene && !firstSceneDesc) firstSceneDesc = scene;
 
     // Everything but the kept roots (and what hangs under them) goes, with its schedules.
     std::vector<ObjectRef> order = creationOrder;

@@ -54,15 +54,25 @@ struct SceneDesc {
 struct LoadResult {
     std::shared_ptr<SceneDesc> scene;  // null when there were faults
     std::vector<std::string> faults;   // one line each
+    // With lenient assets only: the art, sounds and controllers not found, one line each; the
+    // scene is still usable (those draw nothing or stay silent).
+    struct Missing {
+        std::string asset;  // the path as written
+        std::string line;   // the message
+    };
+    std::vector<Missing> missingAssets;
 };
 
-// Reads and checks a scene file.
-LoadResult loadSceneFile(const std::string& path);
+// Reads and checks a scene file. A missing asset is a fault, unless `lenientAssets` (the game
+// at run time: a lost art or sound file must not stop a scene).
+LoadResult loadSceneFile(const std::string& path, bool lenientAssets = false);
 // Checks a scene given as JSON text (tests); `fileName` is used in messages.
-LoadResult parseScene(const std::string& jsonText, const std::string& fileName);
+LoadResult parseScene(const std::string& jsonText, const std::string& fileName, bool lenientAssets = false);
 // The scene files of a folder by build index: "<index>-<name>.json".
 std::map<int, std::string> sceneFiles(const std::string& dir);
 // "3-panda.json" -> 3 and "panda"; false for any name that is not a scene file's.
 bool splitSceneName(const std::string& fileName, int& index, std::string& name);
+// The scene file of a build index in `dir`, read and checked (a fault when there is none).
+LoadResult loadSceneByIndex(const std::string& dir, int buildIndex, bool lenientAssets = false);
 
 }  // namespace eng

@@ -82,7 +82,7 @@ struct IdInfo {
 
 class Checker {
 public:
-    explicit Checker(std::string file) : file_(std::move(file)) {}
+    Checker(std::string file, bool lenientAssets) : file_(std::move(file)), lenientAssets_(lenientAssets) {}
 
     LoadResult run(const std::string& text) {
         LoadResult out;
@@ -131,12 +131,19 @@ public:
         }
 
         out.faults = std::move(faults_);
+        out.missingAssets = std::move(missing_);
         if (out.faults.empty()) out.scene = std::move(scene);
         return out;
     }
 
 private:
     std::string file_;
+    // Lenient: a missing asset is listed in missing_ and its field kept (the game draws or
+    // plays nothing there) instead of refusing the scene.
+    bool lenientAssets_ = false;
+    std::vector<LoadResult::Missing> missing_;
+    std::string missingWhy_;    // the missing asset of the field being read, lenient only
+    std::string missingAsset_;  // and its path
     std::vector<std::string> faults_;
     std::map<std::string, IdInfo> ids_;
 
@@ -391,7 +398,13 @@ private:
             ComponentDesc::Field f;
             f.name = key;
             f.info = fi;
+            missingWhy_.clear();
             std::string why = fieldValue(out.type, *fi, v, f);
+            if (!missingWhy_.empty()) {
+                missing_.push_back({missingAsset_, file_ + ": " + (path.empty() ? "" : path + ": ") + out.type + "." +
+                                                       key + ": " + missingWhy_});
+                missingWhy_.clear();
+            }
             if (!why.empty()) {
                 fault(path, out.type + "." + key + ": " + why);
                 ok = false;
@@ -417,9 +430,15 @@ private:
         return {};
     }
 
-    static std::string asset(const std::string& p, const char* what) {
+    std::string asset(const std::string& p, const char* what) {
         if (p.empty()) return {};
-        if (!assets::resolve(p)) return "missing " + std::string(what) + " " + q(p);
+        if (assets::resolve(p)) return {};
+        std::string why = "missing " + std::string(what) + " " + q(p);
+        if (!lenientAssets_) return why;
+        if (missingWhy_.empty()) {
+            missingWhy_ = why;
+            missingAsset_ = p;
+        }
         return {};
     }
 
@@ -517,7 +536,9 @@ private:
                     const json& e = v[i];
                     std::string at = "[" + std::to_string(i) + "]: ";
                     if (!e.is_string()) return at + "expected an art path, got " + typeName(e);
+                    const bool noteBefore = missingWhy_.empty();
                     if (auto bad = asset(e.get<std::string>(), "art"); !bad.empty()) return at + bad;
+                    if (noteBefore && !missingWhy_.empty()) missingWhy_ = at + missingWhy_;
                     list.push_back(Sprite{e.get<std::string>()});
                 }
                 f.value = std::move(list);
@@ -544,9 +565,9 @@ bool splitSceneName(const std::string& fileName, int& index, std::string& name) 
     return true;
 }
 
-LoadResult parseScene(const std::string& jsonText, const std::string& fileName) {
+LoadResult parseScene(const std::string& jsonText, const std::string& fileName, bool lenientAssets) {
     try {
-        Checker checker(fileName);
+        Checker checker(fileName, lenientAssets);
         return checker.run(jsonText);
     } catch (const std::exception& e) {
         LoadResult r;
@@ -559,7 +580,7 @@ LoadResult parseScene(const std::string& jsonText, const std::string& fileName) 
     }
 }
 
-LoadResult loadSceneFile(const std::string& path) {
+LoadResult loadSceneFile(const std::string& path, bool lenientAssets) {
     std::string fileName = std::filesystem::path(path).filename().string();
     auto text = assets::readFile(path);
     if (!text) {
@@ -567,7 +588,7 @@ LoadResult loadSceneFile(const std::string& path) {
         r.faults.push_back(fileName + ": cannot open the file (" + path + ")");
         return r;
     }
-    LoadResult r = parseScene(*text, fileName);
+    LoadResult r = parseScene(*text, fileName, lenientAssets);
     if (r.scene) {
         int index;
         std::string name;
@@ -590,6 +611,17 @@ std::map<int, std::string> sceneFiles(const std::string& dir) {
         if (!out.count(index)) out[index] = (std::filesystem::path(dir) / file).string();
     }
     return out;
+}
+
+LoadResult loadSceneByIndex(const std::string& dir, int buildIndex, bool lenientAssets) {
+    auto files = sceneFiles(dir);
+    auto f = files.find(buildIndex);
+    if (f == files.end()) {
+        LoadResult r;
+        r.faults.push_back(dir + ": no scene file for build index " + std::to_string(buildIndex));
+        return r;
+    }
+    return loadSceneFile(f->second, lenientAssets);
 }
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -308,7 +309,10 @@ void Animator::onCreate() {
         MakeCtl make = [] { return std::shared_ptr<Ctl>(std::make_shared<Controller>()); };
         ctl_ = std::static_pointer_cast<const Controller>(loadController(controller.path, error, fresh, make));
         if (!ctl_) {
-            if (fresh) {
+            // A lost file is named once, also when the scene's load has named it already.
+            Engine* e = Engine::current();
+            const bool lost = !assets::resolve(controller.path);
+            if (fresh && (!lost || !e || e->firstReport("missing asset " + controller.path))) {
                 Object* o = object().get();
                 diagnostic(controller.path + ": " + (o ? o->name : std::string("?")) + ": Animator.controller: " + error);
             }

@@ -275,7 +275,9 @@ std::shared_ptr<const SdlCanvas::SvgFile> SdlCanvas::file(const std::string& pat
     files_[path] = f;
     auto full = assets::resolve(path);
     if (!full) {
-        diagnostic(path + ": sprite not found; it is not drawn");
+        // Named once, also when the scene's load has named it already.
+        Engine* e = Engine::current();
+        if (!e || e->firstReport("missing asset " + path)) diagnostic(path + ": sprite not found; it is not drawn");
         return f;
     }
     f->full = *full;

@@ -121,6 +121,9 @@ public:
 
     bool headless() const override { return false; }
     const RasterStats* rasterStats() const override { return &canvas_.stats(); }
+    void showMessage(const std::string& title, const std::string& text) override {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    }
 
 private:
     enum class Owner { None, Mouse, Finger };

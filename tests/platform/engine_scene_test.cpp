@@ -125,8 +125,9 @@ TEST(EngineScenes, FieldsAndIdsAreSetBeforeCreationTemplatesStayOutside) {
 }
 
 // Scene files by build index from the scene folder; a file with faults is reported line by
-// line and not loaded, and the current scene goes on.
-TEST(EngineScenes, SceneFileWithFaultsIsNotLoadedAndTheCurrentSceneStays) {
+// line and not loaded, and the game goes back to its first scene, read afresh (never an empty
+// screen); a missing art or sound file does not stop a scene.
+TEST(EngineScenes, SceneFileWithFaultsIsRefusedAndTheFirstSceneComesBack) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("engine_scene_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -134,6 +135,9 @@ TEST(EngineScenes, SceneFileWithFaultsIsNotLoadedAndTheCurrentSceneStays) {
     write("0-good.json", R"({ "objects": [ { "id": "keeper", "components": [ { "type": "Probe", "value": 4 } ] } ] })");
     write("1-bad.json", R"({ "objects": [ { "id": "x", "components": [ { "type": "NoSuchComponent" } ] },
                                         { "id": "y", "components": [ { "type": "Probe", "target": "nowhere" } ] } ] })");
+    write("2-lost-art.json", R"({ "objects": [ { "id": "seat", "components": [
+        { "type": "SpriteRenderer", "sprite": "art/no-such-seat.svg" },
+        { "type": "AudioSource", "clip": "sounds/no-such-sound.wav" } ] } ] })");
     std::string savedDir = eng::assets::sceneDir();
     eng::assets::setSceneDir(dir.string());
 
@@ -148,18 +152,40 @@ TEST(EngineScenes, SceneFileWithFaultsIsNotLoadedAndTheCurrentSceneStays) {
     eng::loadScene(1);
     s.frames(2);
     EXPECT_EQ(s.e().sceneIndex(), 0);
-    EXPECT_EQ(s.e().loadsDone(), 1);
-    EXPECT_FALSE(keeper.empty());
-    EXPECT_GE(s.diagnosticsWith("1-bad.json"), 3);  // two faults and the refusal
+    EXPECT_EQ(s.e().loadsDone(), 2);
+    EXPECT_TRUE(keeper.empty()) << "the first scene is loaded afresh";
+    ASSERT_FALSE(s.e().find("keeper").empty());
+    EXPECT_EQ(s.e().find("keeper")->get<Probe>()->value, 4);
+    EXPECT_GE(s.diagnosticsWith("1-bad.json"), 2);  // the two faults
     EXPECT_EQ(s.diagnosticsWith("NoSuchComponent"), 1);
     EXPECT_EQ(s.diagnosticsWith("nowhere"), 1);
+    EXPECT_EQ(s.diagnosticsWith("scene 1 not loaded"), 1);
     EXPECT_EQ(s.diagnosticsWith("scene 1 loaded"), 0);
-    EXPECT_EQ(hooksOf("keeper.onUpdate").size(), 3u);
+    EXPECT_EQ(s.diagnosticsWith("scene 0 loaded"), 2);
 
     eng::loadScene(7);  // no such scene at all
     s.frames(1);
     EXPECT_EQ(s.e().sceneIndex(), 0);
-    EXPECT_FALSE(keeper.empty());
+    EXPECT_EQ(s.e().loadsDone(), 3);
+    EXPECT_EQ(s.diagnosticsWith("scene 7 not loaded"), 1);
+
+    // Its first scene's file broken meanwhile: the copy read at the first load comes back.
+    write("0-good.json", "{ \"objects\": [");
+    eng::loadScene(0);
+    s.frames(1);
+    EXPECT_EQ(s.e().loadsDone(), 4);
+    EXPECT_FALSE(s.e().find("keeper").empty());
+
+    // Lost art and sound: the scene loads, each file is named once, in every visit.
+    for (int visit = 0; visit < 2; ++visit) {
+        eng::loadScene(2);
+        s.frames(2);
+        EXPECT_EQ(s.e().sceneIndex(), 2);
+        ASSERT_FALSE(s.e().find("seat").empty());
+        s.e().find("seat")->get<eng::AudioSource>()->play();
+    }
+    EXPECT_EQ(s.diagnosticsWith("no-such-seat.svg"), 1);
+    EXPECT_EQ(s.diagnosticsWith("no-such-sound.wav"), 1);
 
     eng::assets::setSceneDir(savedDir);
     fs::remove_all(dir);

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace gamerun {
 
 struct GameRun {
-    int code = -1;
+    int code = -1;  // as pclose gives it; exitCode() for the program's own status
     std::string out, err;
+    int exitCode() const { return WIFEXITED(code) ? WEXITSTATUS(code) : -1; }
 };
 
 inline GameRun runGame(const std::string& args, int timeLimitSeconds = 120) {
@@ -48,6 +50,13 @@ inline std::vector<std::string> lines(const std::string& s) {
     std::istringstream in(s);
     for (std::string l; std::getline(in, l);) v.push_back(l);
     return v;
+}
+
+// How often `part` occurs in `text`.
+inline int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 }  // namespace gamerun
