@@ -49,10 +49,16 @@ std::map<int, SceneScript>& autoplayScripts() {
     return table;
 }
 
-void runAutoplay(Driver& d) {
+std::set<int>& playableTreatments() {
+    static std::set<int> rooms;
+    return rooms;
+}
+
+void runAutoplay(Driver& d, const SceneScript& between) {
     eng::Engine& e = d.engine();
     d.runUntil([&] { return e.loadsDone() > 0; }, 600);
     for (;;) {
+        if (between) between(d);
         int loads = e.loadsDone();
         auto& table = autoplayScripts();
         // A room without a script of its own is left by the back button.

@@ -8,6 +8,7 @@
 //   static app::AutoplayScript pandaScript(3, [](app::Driver& d) { ... });
 #include <functional>
 #include <map>
+#include <set>
 
 #include "app/driver.h"
 
@@ -18,8 +19,15 @@ using SceneScript = std::function<void(Driver&)>;
 // Build index -> script. Scenes without one are left to run by themselves.
 std::map<int, SceneScript>& autoplayScripts();
 
+// Treatment rooms whose script plays the treatment through (registered with AutoplayScript);
+// the others only look around and tap the back button.
+std::set<int>& playableTreatments();
+
 struct AutoplayScript {
-    AutoplayScript(int buildIndex, SceneScript script) { autoplayScripts()[buildIndex] = std::move(script); }
+    AutoplayScript(int buildIndex, SceneScript script) {
+        autoplayScripts()[buildIndex] = std::move(script);
+        if (buildIndex != 0) playableTreatments().insert(buildIndex);
+    }
 };
 
 // The hall: wait a moment, then tap the seated patient that is shown.
@@ -28,6 +36,7 @@ void hallScript(Driver& d);
 void backButtonScript(Driver& d);
 
 // Runs the scripts scene after scene until a stop condition throws out of the frame function.
-void runAutoplay(Driver& d);
+// `between`, when set, runs before each scene's script (the monkey's bursts).
+void runAutoplay(Driver& d, const SceneScript& between = {});
 
 }  // namespace app

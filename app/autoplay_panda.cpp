@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include "app/autoplay_steps.h"
+#include "treatment/toolImagePanda.h"
 
 namespace app::panda {
 namespace {
@@ -41,14 +42,23 @@ void dryPaste(Driver& d) {
 }
 
 void play(Driver& d) {
-    if (!waitForTool(d, "cavityRemover")) return;
-    drillCavities(d);
-    laserSpots(d);
-    brushPlaque(d);
+    // Steps someone else has finished already (a monkey in between, say) are skipped: the
+    // panda's current step tells which tray is due.
+    using Status = toolImagePanda::ToolStatus;
+    auto status = [] { return toolImagePanda::_ToolStatus; };
+    auto before = [&](Status s) { return static_cast<int>(status()) < static_cast<int>(s); };
+    if (before(Status::GermDetector)) {
+        if (!waitForTool(d, "cavityRemover")) return;
+        drillCavities(d);
+        laserSpots(d);
+        brushPlaque(d);
+    }
     // The tray goes away and comes back with the germ detector and the spray...
-    if (!waitForTool(d, "germDetector")) return;
-    findGerms(d);
-    sprayGerms(d);
+    if (before(Status::Tube)) {
+        if (!waitForTool(d, "germDetector")) return;
+        findGerms(d);
+        sprayGerms(d);
+    }
     // ...then with the tube and the fan.
     if (!waitForTool(d, "tube")) return;
     pasteSpots(d);

@@ -3,7 +3,7 @@
 //   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
 //                [--frames N] [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
 //                [--check-scenes] [--data-dir DIR] [--component-reference] [--update-docs FILE]
-//                [--check-docs FILE] [--help]
+//                [--check-docs FILE] [--scene-dir DIR] [--monkey N] [--help]
 //
 // The data (scenes, art, sounds) are found beside the executable: an install's
 // share/smile-safari, or the build folder's assets; --data-dir or SMILE_SAFARI_DATA point
@@ -21,6 +21,7 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
+#include "app/monkey.h"
 #include "platform/ads/ads.h"
 #include "platform/app_entry.h"
 #include "platform/core/assets.h"
@@ -51,6 +52,7 @@ struct Options {
     bool printReference = false;
     std::string updateDocs, checkDocs;  // a document holding the component reference
     std::string sceneDir;  // empty: the shipped scenes
+    int monkey = 0;        // random pointer events (per burst with --autoplay)
 };
 
 const char* const kUsage =
@@ -71,6 +73,8 @@ const char* const kUsage =
     "  --update-docs FILE     rewrite the component reference between the markers of FILE\n"
     "  --check-docs FILE      exit non-zero when FILE's component reference is out of date\n"
     "  --scene-dir DIR        read the scene files from DIR instead of the shipped ones\n"
+    "  --monkey N             N random pointer events (seeded by --seed); with --autoplay a\n"
+    "                         burst of N before each scene's play\n"
     "  --help                 this text\n";
 
 // Parses the command line; returns an exit code >= 0 when the program should stop at once.
@@ -126,6 +130,11 @@ int parse(int argc, char** argv, Options& o) {
                 const char* v = value("a folder");
                 if (!v) return 2;
                 o.dataDir = v;
+            } else if (a == "--monkey") {
+                const char* v = value("a number of events");
+                if (!v) return 2;
+                o.monkey = std::stoi(v);
+                if (o.monkey < 0) throw std::invalid_argument("negative");
             } else if (a == "--scene-dir") {
                 const char* v = value("a folder");
                 if (!v) return 2;
@@ -306,9 +315,18 @@ int main(int argc, char** argv) {
     engine.start(0);
     app::Driver driver(engine, frameFn);
     try {
+        app::Monkey monkey(opt.seed);
         if (opt.autoplay) {
-            app::runAutoplay(driver);
+            app::SceneScript burst;
+            if (opt.monkey > 0) burst = [&](app::Driver& d) { monkey.burst(d, opt.monkey); };
+            app::runAutoplay(driver, burst);
         } else {
+            if (opt.monkey > 0) {
+                driver.frames(1);  // the first scene's load
+                monkey.burst(driver, opt.monkey);
+                // Done, unless a time or play-through limit says how long to go on.
+                if (opt.seconds <= 0 && opt.playthroughs <= 0) throw app::StopRun("monkey done");
+            }
             for (;;) frameFn();
         }
     } catch (const app::StopRun&) {

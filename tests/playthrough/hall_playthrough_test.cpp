@@ -245,9 +245,21 @@ TEST(CommandLine, WindowSizeIsTheHeadlessScreensSize) {
     }
 }
 
+// The monkey from the command line: alone it plays its events and stops; with autoplay its
+// bursts and the real play alternate and the play-throughs still end; the same seed, the same run.
+TEST(CommandLine, MonkeyRunsItsEventsAloneAndBetweenAutoplay) {
+    GameRun alone = runGame("--headless --seed 6 --monkey 2000");
+    EXPECT_EQ(alone.code, 0) << alone.err;
+    EXPECT_NE(alone.err.find("scene 0 loaded"), std::string::npos);
+    GameRun mixed = runGame("--headless --seed 6 --autoplay --monkey 300 --playthroughs 3");
+    ASSERT_EQ(mixed.code, 0) << mixed.err;
+    EXPECT_GE(gamerun::count(mixed.err, "scene 0 loaded"), 4) << mixed.err;
+    EXPECT_EQ(runGame("--headless --seed 6 --autoplay --monkey 300 --playthroughs 3").out, mixed.out);
+}
+
 TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
     for (const char* args : {"--frobnicate", "--seed", "--seed abc", "--ads sometimes", "--window 800", "--window 0x0",
-                             "--window 1024x768x2", "--window"}) {
+                             "--window 1024x768x2", "--window", "--monkey -3"}) {
         SCOPED_TRACE(args);
         GameRun r = runGame(args);
         EXPECT_NE(r.code, 0);

@@ -73,7 +73,10 @@ class Game {
 public:
     // `start` false: the test adds in-memory scenes first, then calls start().
     explicit Game(uint32_t seed, bool start = true)
-        : engine_((prepare(), headlessOptions(seed))), driver_(engine_, [this] { engine_.frame(1.0 / 60.0); }) {
+        : engine_((prepare(), headlessOptions(seed))), driver_(engine_, [this] {
+              engine_.frame(1.0 / 60.0);
+              if (afterFrame) afterFrame();
+          }) {
         // The ad SDK as the app installs it headless (full-screen ads close by themselves).
         eng::ads::install(engine_, eng::ads::Mode::fill);
         if (start) this->start();
@@ -104,6 +107,8 @@ public:
 
     eng::Engine& engine() { return engine_; }
     app::Driver& driver() { return driver_; }
+    // Runs after every frame (checks that must hold at every frame).
+    std::function<void()> afterFrame;
     app::Driver* operator->() { return &driver_; }
 
     // The last picked patient printed by the hall (1..4), 0 when none yet.
