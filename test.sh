@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit tests, play-throughs and the
-# scene check).
+# scene check); then the whole suite a second time under the sanitizers (scripts/sanitize.sh:
+# clang, AddressSanitizer + UndefinedBehaviorSanitizer + leak checking, in build-asan).
+# ./test.sh --quick skips the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 build/smile-safari --check-scenes
-cd build && ctest --output-on-failure -j"$(nproc)"
+(cd build && ctest --output-on-failure -j"$(nproc)")
+if [ "${1:-}" != --quick ]; then
+  scripts/sanitize.sh
+fi
