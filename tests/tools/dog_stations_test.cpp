@@ -351,7 +351,7 @@ TEST_F(Dog, DetectorRevealsTheGermsAndHandsOverBeforeAnyGermIsTouched) {
     EXPECT_EQ(started(sounds), Strings(static_cast<size_t>(plays("_GermSound", sounds)), "_GermSound"));
 
     // Leaving another collider while still on the germ stops the hum and freezes both germs; the
-    // next physics step of the germ contact starts them again.
+    // germ contact's stay starts them again (in that same step: a step's ends come first).
     sounds = s.e().soundEvents().size();
     find("germArea")->setActive(false);
     s.frames(3);
@@ -361,7 +361,7 @@ TEST_F(Dog, DetectorRevealsTheGermsAndHandsOverBeforeAnyGermIsTouched) {
     ASSERT_LT(stop + 1, ev.size());
     EXPECT_EQ(ev[stop].source, "_GermSound");
     EXPECT_TRUE(ev[stop + 1].play);
-    EXPECT_GT(ev[stop + 1].gameTime, ev[stop].gameTime);
+    EXPECT_GE(ev[stop + 1].gameTime, ev[stop].gameTime);
     EXPECT_LE(ev[stop + 1].gameTime - ev[stop].gameTime, 0.04);
     EXPECT_TRUE(wriggles("germOne") && wriggles("germTwo"));
     lift("detector");
