@@ -8,8 +8,9 @@ WANT_CLANG=1 scripts/setup.sh --deps-only
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# -Werror: the build must stay warning-free with clang as with GCC.
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSMILE_SANITIZE=ON \
-  -DSMILE_FUZZ=ON >/dev/null
+  -DSMILE_FUZZ=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build build-asan -j"$(nproc)"
 build-asan/smile-safari --check-scenes
 cd build-asan && ctest --output-on-failure -j"$(nproc)"

@@ -80,10 +80,9 @@ struct Sdk::Network {
     std::vector<JournalEntry> journal;
 
     double now() const { return engine ? engine->unscaledTime() : 0; }
-    static constexpr size_t kJournalLimit = 10000;  // a long session keeps only its start
+    // The latest entries only, so a long session's memory stays flat (see kRecordLimit).
     void log(const Record& r, const char* what) {
-        if (journal.size() >= kJournalLimit) return;
-        journal.push_back({now(), r.kind, r.unit, what, engine ? engine->timeScale() : 1.0f});
+        keepBounded(journal, JournalEntry{now(), r.kind, r.unit, what, engine ? engine->timeScale() : 1.0f}, 512);
     }
     void hold(Record& r) {
         if (auto s = r.self.lock()) held[&r] = s;

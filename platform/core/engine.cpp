@@ -69,7 +69,7 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 constexpr double kDueSlack = 1e-7;  // float delays added to double time
-constexpr size_t kMaxKeptDiagnostics = 10000;
+constexpr size_t kMaxReportKeys = 10000;
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -529,7 +529,7 @@ void Engine::guarded(Component& c, const char* handler, const std::function<void
 std::vector<std::string>& Engine::diagnosticLines() { return impl_->diagnostics; }
 
 bool Engine::firstReport(const std::string& key) {
-    if (impl_->reported.size() >= kMaxKeptDiagnostics) return false;
+    if (impl_->reported.size() >= kMaxReportKeys) return false;
     return impl_->reported.insert(key).second;
 }
 
@@ -619,8 +619,7 @@ void diagnostic(const char* module, const std::string& text) { diagnostic(std::s
 void diagnostic(const std::string& text) {
     const std::string line = oneLine(text);
     if (Engine* e = Engine::current()) {
-        auto& kept = e->diagnosticLines();
-        if (kept.size() < kMaxKeptDiagnostics) kept.push_back(line);
+        keepBounded(e->diagnosticLines(), line);
     }
     std::cerr << line << std::endl;
 }

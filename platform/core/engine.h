@@ -121,11 +121,10 @@ struct PointerState {
 // The records kept for tests and diagnostics (sound events, trace lines, scene loads) are
 // bounded: once a record holds kRecordLimit entries its older half is dropped, so a session of
 // any length keeps a flat footprint while a test still sees everything of a short run.
-inline constexpr size_t kRecordLimit = 4096;
+inline constexpr size_t kRecordLimit = 2048;
 template <class T>
-void keepBounded(std::vector<T>& record, T entry) {
-    if (record.size() >= kRecordLimit)
-        record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(kRecordLimit / 2));
+void keepBounded(std::vector<T>& record, T entry, size_t limit = kRecordLimit) {
+    if (record.size() >= limit) record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(limit / 2));
     record.push_back(std::move(entry));
 }
 
@@ -214,7 +213,7 @@ public:
     // The latest sound events and trace lines (see kRecordLimit).
     std::vector<SoundEvent>& soundEvents() { return soundEvents_; }
     std::vector<std::string>& traceLines() { return traceLines_; }
-    // Every diagnostic() line written while this engine was current (the first 10000).
+    // The diagnostic() lines written while this engine was current (the latest; see kRecordLimit).
     std::vector<std::string>& diagnosticLines();
     int randomRange(int minInclusive, int maxExclusive);
     // True the first time this engine is given `key`: for faults named once however often they
