@@ -48,6 +48,19 @@ struct SlotWatch {
     int misplaced = 0;
 };
 
+// What --autoplay does in a room: its script, then up to a minute for the next load, and the
+// script again if none came (a step the script's first go left unfinished). True once the
+// hall is back.
+bool autoplayToTheHall(Game& g) {
+    for (int go = 0; go < 3; ++go) {
+        const int room = g.engine().sceneIndex();
+        if (room == 0) return true;
+        app::autoplayScripts().at(room)(g.driver());
+        if (g.runFor([&] { return g.engine().sceneIndex() == 0; }, 60)) return true;
+    }
+    return g.engine().sceneIndex() == 0;
+}
+
 class MonkeyPlaythrough : public ::testing::TestWithParam<int> {};
 
 TEST_P(MonkeyPlaythrough, BurstsInTheHallAndTheRoomThenTheTreatmentStillEndsInTheHall) {
@@ -78,8 +91,7 @@ TEST_P(MonkeyPlaythrough, BurstsInTheHallAndTheRoomThenTheTreatmentStillEndsInTh
     const int clapsBefore = d.soundsStarted("_Clapping");
     const int backsBefore = d.traceCount("onclick bhaii g");
     const bool playable = app::playableTreatments().count(patient) > 0;
-    app::autoplayScripts().at(patient)(d);
-    ASSERT_TRUE(g.runFor([&] { return g.engine().sceneIndex() == 0; }, 60)) << "never back in the hall";
+    ASSERT_TRUE(autoplayToTheHall(g)) << "never back in the hall";
     if (playable) {
         EXPECT_EQ(d.soundsStarted("_Clapping"), clapsBefore + 1) << "the treatment completed";
         EXPECT_EQ(d.traceCount("onclick bhaii g"), backsBefore) << "not through the back button";
@@ -106,8 +118,8 @@ TEST_P(MonkeyPlaythrough, NoBurstLeavesAStateFromWhichTheHallCannotBeReached) {
     ASSERT_TRUE(g.runUntilLoaded(patient, 1, 40));
     for (int round = 0; round < 3; ++round) {
         monkey.burst(d, 700);
-        if (g.engine().sceneIndex() != 0) app::autoplayScripts().at(g.engine().sceneIndex())(d);
-        EXPECT_TRUE(g.runFor([&] { return g.engine().sceneIndex() == 0; }, 60)) << "round " << round;
+        EXPECT_TRUE(autoplayToTheHall(g)) << "round " << round << ": still in scene " << g.engine().sceneIndex()
+                                          << " at " << g.engine().gameTime() << " s";
         app::hallScript(d);
         g.runFor([&] { return g.engine().sceneIndex() != 0; }, 40);
     }
