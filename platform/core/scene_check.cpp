@@ -92,7 +92,7 @@ int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices
     for (auto& [asset, use] : controllers) {
         auto full = assets::resolve(asset);
         if (!full) {
-            report(use + ": missing asset " + quoted(asset));
+            report(use + ": missing asset " + eng::quoted(asset));
             continue;
         }
         std::optional<std::string> text = assets::readFile(*full);

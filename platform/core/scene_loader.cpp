@@ -41,7 +41,7 @@ std::string typeName(const json& v) {
     }
 }
 
-std::string q(const std::string& s) { return quoted(s); }
+std::string q(const std::string& s) { return eng::quoted(s); }
 
 // Text values of engine components that only take a few words.
 const std::vector<std::string>* allowedWords(const std::string& component, const std::string& field) {

@@ -36,7 +36,7 @@ inline std::string plainOrQuoted(const std::string& s) {
     bool plain = !s.empty() && s.front() != ' ' && s.back() != ' ';
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ' ')) plain = false;
-    return plain ? s : quoted(s);
+    return plain ? s : eng::quoted(s);
 }
 
 }  // namespace eng

@@ -158,7 +158,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
         if (!j["default"].is_string()) throw std::runtime_error("default: expected a state name");
         ctl->defaultState = j["default"].get<std::string>();
         if (!ctl->states.count(ctl->defaultState))
-            faults.push_back("default: " + quoted(ctl->defaultState) + " is not one of its states");
+            faults.push_back("default: " + eng::quoted(ctl->defaultState) + " is not one of its states");
     } else {
         ctl->defaultState = ctl->states.begin()->first;
     }
@@ -171,7 +171,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
                 throw std::runtime_error(where + ": expected {\"to\": state, \"when\": {...}}");
             Ctl::Transition tr;
             tr.to = t["to"].get<std::string>();
-            if (!ctl->states.count(tr.to)) faults.push_back(where + ".to: " + quoted(tr.to) + " is not one of its states");
+            if (!ctl->states.count(tr.to)) faults.push_back(where + ".to: " + eng::quoted(tr.to) + " is not one of its states");
             if (t.contains("when")) {
                 if (!t["when"].is_object()) throw std::runtime_error(where + ".when: expected an object");
                 for (auto& [p, v] : t["when"].items()) {
@@ -189,7 +189,7 @@ std::shared_ptr<const Ctl> parseControllerOrThrow(const std::string& text, const
                     }
                 } else throw std::runtime_error(where + ".from: expected a state name or a list of them");
                 for (auto& n : tr.from)
-                    if (!ctl->states.count(n)) faults.push_back(where + ".from: " + quoted(n) + " is not one of its states");
+                    if (!ctl->states.count(n)) faults.push_back(where + ".from: " + eng::quoted(n) + " is not one of its states");
             }
             ctl->transitions.push_back(std::move(tr));
         }

@@ -161,7 +161,7 @@ struct Panda : ::testing::Test {
     // The last start or stop of the source was a start.
     bool sounding(const char* source) {
         bool on = false;
-        for (auto& e : w.engine.soundEvents())
+        for (auto& e : w.engine->soundEvents())
             if (e.source == source) on = e.play;
         return on;
     }

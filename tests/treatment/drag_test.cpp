@@ -134,38 +134,35 @@ TEST(DragScript, MirrorIsShownOnlyWhileHeldAndAnEmptyMirrorIsFine) {
 // A tool pressed at any frame of the tray's slide, in or out, and let go after the slide is
 // over goes back into its slot where the slot is now, never to where the slot was at the press.
 TEST(DragScript, ToolPressedDuringTheTraySlideGoesBackIntoItsSlot) {
-    const char* scene = R"([
-      { "id": "tray", "position": [0, -3.4], "components": [
-          { "type": "Animator", "controller": "anim/tray.json" } ],
-        "children": [ { "id": "tool", "position": [-2.6, 0.1], "components": [
-            { "type": "Collider", "size": [1.6, 1.6] }, { "type": "Body" }, { "type": "DragScript" } ] } ] }
-    ])";
     const int kSlideFrames = 36;  // 0.6 s
     for (bool slidingIn : {true, false}) {
         for (int frame = 0; frame <= kSlideFrames; ++frame) {
             SCOPED_TRACE(std::string(slidingIn ? "slide-in" : "slide-out") + ", frame " + std::to_string(frame));
-            stagetest::World w(scene);
-            ASSERT_TRUE(w.faults.empty()) << w.faults.front();
-            eng::ObjectRef tray = w.find("tray"), tool = w.find("tool");
+            minis::MiniScene s;
+            s.useGameAssets();
+            auto faults = s.startScene({Obj("tray").at({0, -3.4f})
+                                            .with(Comp("Animator").set("controller", eng::AssetPath{"anim/tray.json"}))
+                                            .child(Obj("tool").at({-2.6f, 0.1f})
+                                                       .with(box({1.6f, 1.6f})).with(Comp("Body")).with(Comp("DragScript")))});
+            ASSERT_TRUE(faults.empty()) << faults.front();
+            eng::ObjectRef tray = s.find("tray"), tool = s.find("tool");
             auto anim = tray->get<eng::Animator>();
-            w.run(1.0);  // the tray's entrance is over: it is in view
+            s.run(1.0);  // the tray's entrance is over: it is in view
             const eng::Vec3 slotInView = tool->position();
+            anim->setInteger("back", 1);
             if (slidingIn) {
-                anim->setInteger("back", 1);
-                w.run(1.0);
+                s.run(1.0);
                 anim->setInteger("back", 0);
-            } else {
-                anim->setInteger("back", 1);
             }
-            w.frames(frame);
-            w.press(tool->position());
-            w.dragTo({0, 1, 0}, 6);
-            w.run(1.0);  // the slide is over while the tool is held
-            w.release();
+            s.frames(frame);
+            s.press(tool->position().xy());
+            s.driver().dragTo({0, 1}, 6 / 60.0f);
+            s.run(1.0);  // the slide is over while the tool is held
+            s.driver().release();
             EXPECT_EQ(tool->localPosition, (eng::Vec3{-2.6f, 0.1f, 0}));
             if (!slidingIn) {  // out of view with its tray, and back with it
                 anim->setInteger("back", 0);
-                w.run(1.0);
+                s.run(1.0);
             }
             EXPECT_EQ(tool->position(), slotInView);
         }
