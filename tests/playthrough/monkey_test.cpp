@@ -55,7 +55,9 @@ bool autoplayToTheHall(Game& g) {
     for (int go = 0; go < 3; ++go) {
         const int room = g.engine().sceneIndex();
         if (room == 0) return true;
-        app::autoplayScripts().at(room)(g.driver());
+        auto& table = app::autoplayScripts();
+        auto it = table.find(room);  // a room without a script of its own is left by the back button
+        (it != table.end() ? it->second : app::backButtonScript)(g.driver());
         if (g.runFor([&] { return g.engine().sceneIndex() == 0; }, 60)) return true;
     }
     return g.engine().sceneIndex() == 0;
