@@ -289,7 +289,10 @@ std::vector<Sprite> Animator::spriteKeys() {
         bool fresh = false;
         MakeCtl make = [] { return std::shared_ptr<Ctl>(std::make_shared<Controller>()); };
         ctl_ = std::static_pointer_cast<const Controller>(loadController(controller.path, error, fresh, make));
-        if (!ctl_ && fresh) {
+        // A lost file is named once, also when the scene's load has named it already.
+        Engine* e = Engine::current();
+        const bool lost = !assets::resolve(controller.path);
+        if (!ctl_ && fresh && (!lost || !e || e->firstReport("missing asset " + controller.path))) {
             Object* o = object().get();
             diagnostic(controller.path + ": " + (o ? o->name : std::string("?")) + ": Animator.controller: " + error);
         }
