@@ -409,7 +409,9 @@ TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
 
         std::ifstream in(SMILE_SOURCE_DIR "/tests/fixtures/art/blob.svg", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SDL_Surface* whole = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), side, side);
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        SDL_Surface* whole = IMG_LoadSizedSVG_RW(rw, side, side);
+        SDL_RWclose(rw);  // the SVG loader leaves its stream open
         ASSERT_TRUE(whole);
         ASSERT_EQ(whole->format->format, SDL_PIXELFORMAT_RGBA32);
         int worst = 0, worstRow = -1;
