@@ -136,9 +136,10 @@ int main(int argc, char** argv) {
         std::printf("%-11s %7d %13.1f   (%5.1f, %5.1f) %13.1f %13.2f %8.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames,
                     f.loadCpu, f.loadEngineCpu, f.loadCpu - f.loadEngineCpu, f.loadWall, f.worstCpu, f.peakMb);
     if (const eng::RasterStats* s = frontend->rasterStats())
-        std::printf("rasters: %llu planned ahead on workers, %llu made larger on workers, %llu on the main thread; "
-                    "%llu plans; %.1f MB of textures at the end\n",
-                    (unsigned long long)s->planned, (unsigned long long)s->upsized, (unsigned long long)s->drawThread,
+        std::printf("rasters: %llu planned ahead on workers (%llu of them full size after the load frame, %zu still to "
+                    "come), %llu made larger on workers, %llu on the main thread; %llu plans; %.1f MB of textures at the end\n",
+                    (unsigned long long)s->planned, (unsigned long long)s->later, s->toCome,
+                    (unsigned long long)s->upsized, (unsigned long long)s->drawThread,
                     (unsigned long long)s->plans, double(s->bytes) / (1024.0 * 1024.0));
     return 0;
 }

@@ -15,6 +15,8 @@ struct RasterStats {
     uint64_t planned = 0;      // rasters made ahead by the workers for scene plans
     uint64_t upsized = 0;      // larger rasters made by the workers during play
     uint64_t drawThread = 0;   // rasters made at once on the drawing thread (art no plan knew of)
+    uint64_t later = 0;        // full-size rasters that came after their scene's first frame
+    size_t toCome = 0;         // of those, still being made or uploaded
     uint64_t plans = 0;
     double lastPlanSeconds = 0;  // wall time of the last plan, rasterising and upload included
     size_t bytes = 0;           // texture memory now

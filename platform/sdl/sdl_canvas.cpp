@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -119,6 +122,7 @@ struct SdlCanvas::Raster {
     std::shared_ptr<const SvgFile> file;
     int w = 0, h = 0;   // the size asked for
     bool upsize = false;
+    bool later = false;  // one of laterJobs_
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
     SDL_Surface* surface = nullptr;
@@ -209,6 +213,12 @@ struct SdlCanvas::Workers {
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : r_(renderer) {
+#ifdef __GLIBC__
+    // Pixel buffers (rasters, a software GL's textures) are mapped on their own and go back to
+    // the system when freed; left to itself the C library soon keeps buffers of a few MB in
+    // its heap, which stays as large as the most art ever held.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
@@ -222,7 +232,12 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::free(Cached& c) {
-    if (c.tex) SDL_DestroyTexture(c.tex);
+    if (!c.strips.empty()) {
+        for (Strip& strip : c.strips) SDL_DestroyTexture(strip.tex);
+        c.strips.clear();
+    } else if (c.tex) {
+        SDL_DestroyTexture(c.tex);
+    }
     stats_.bytes -= c.bytes;
     c.tex = nullptr;
     c.bytes = 0;
@@ -291,6 +306,18 @@ std::shared_ptr<const SdlCanvas::SvgFile> SdlCanvas::file(const std::string& pat
     return f;
 }
 
+SDL_Texture* SdlCanvas::texture(SDL_Surface* s) {
+    // In the raster's own format, so no converted copy is made on the way.
+    SDL_Texture* tex = SDL_CreateTexture(r_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(tex);
+        tex = nullptr;
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(r_, s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
 SDL_Texture* SdlCanvas::upload(const std::string& path, Raster& r) {
     if (!r.surface) {
         // A broken file: reported once, then it draws nothing.
@@ -301,14 +328,7 @@ SDL_Texture* SdlCanvas::upload(const std::string& path, Raster& r) {
         }
         return nullptr;
     }
-    // In the raster's own format, so no converted copy is made on the way.
-    SDL_Texture* tex = SDL_CreateTexture(r_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.surface->w,
-                                         r.surface->h);
-    if (tex && SDL_UpdateTexture(tex, nullptr, r.surface->pixels, r.surface->pitch) != 0) {
-        SDL_DestroyTexture(tex);
-        tex = nullptr;
-    }
-    if (!tex) tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    SDL_Texture* tex = texture(r.surface);
     SDL_FreeSurface(r.surface);
     r.surface = nullptr;
     if (!tex) {
@@ -363,37 +383,37 @@ bool SdlCanvas::assemble(Raster& r) {
         r.surface = nullptr;
         return false;
     }
+    // Each strip stays a texture of its own: no frame makes one texture of the whole raster
+    // (on a software GL that costs as much as uploading all of it).
     Assembly& a = assembling_[r.path];
-    if (!a.failed && !a.tex && r.surface) {
-        a.tex = SDL_CreateTexture(r_, r.surface->format->format, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
-        if (!a.tex) r.error = SDL_GetError();
-        a.left = r.fullH;
-    }
-    if (!a.failed && a.tex && r.surface) {
-        SDL_Rect rows{0, r.y0, r.fullW, r.rows};
-        if (r.surface->w != r.fullW || r.surface->h != r.rows ||
-            SDL_UpdateTexture(a.tex, &rows, r.surface->pixels, r.surface->pitch) != 0)
-            a.failed = true;
+    if (a.left < 0) a.left = r.fullH;
+    SDL_Texture* tex = nullptr;
+    if (!a.failed && r.surface && r.surface->w == r.fullW && r.surface->h == r.rows) tex = texture(r.surface);
+    if (tex) {
+        a.strips.push_back({tex, r.y0, r.rows});
         a.left -= r.rows;
     } else {
+        if (!a.failed && r.surface) r.error = SDL_GetError();
         a.failed = true;
     }
     if (r.surface) SDL_FreeSurface(r.surface);
     r.surface = nullptr;
     if (a.failed) {
         // One strip failed: the file is treated as broken (reported once).
-        if (a.tex) SDL_DestroyTexture(a.tex);
+        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
         assembling_.erase(r.path);
         upload(r.path, r);
         return false;
     }
     if (a.left > 0) return false;
-    SDL_Texture* tex = a.tex;
+    std::vector<Strip> strips = std::move(a.strips);
     assembling_.erase(r.path);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    std::sort(strips.begin(), strips.end(), [](const Strip& x, const Strip& y) { return x.y0 < y.y0; });
     Cached& c = textures_[r.path];
     free(c);
-    c.tex = tex;
+    c.strips = std::move(strips);
+    c.tex = c.strips.front().tex;
+    c.fullH = r.fullH;
     c.w = r.w;
     c.h = r.h;
     c.bytes = size_t(r.fullW) * size_t(r.fullH) * 4;
@@ -413,14 +433,18 @@ void SdlCanvas::takeFinished(bool all) {
     // During play the rasters made larger are uploaded a few hundred thousand pixels a frame, so
     // no frame waits on a large upload; the one drawn meanwhile stands in.
     double budget = kUploadPixelsPerFrame;
+    bool uploaded = false;
     while (!workers_->ready.empty()) {
         Raster& r = workers_->ready.front();
-        if (r.upsize && !all && budget <= 0) break;
+        const double pixels = r.surface ? double(r.surface->w) * double(r.surface->h) : 0;
+        if (r.upsize && !all && uploaded && pixels > budget) break;
         Raster job = std::move(r);
         workers_->ready.pop_front();
         auto it = textures_.find(job.path);
+        if (job.later) --laterInFlight_;
         if (job.upsize) {
-            budget -= double(job.surface ? job.surface->w * job.surface->h : 0);
+            budget -= pixels;
+            uploaded = true;
             // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
             if (it == textures_.end() || it->second.pendingW != job.w || it->second.pendingH != job.h) {
                 if (job.surface) SDL_FreeSurface(job.surface);
@@ -428,7 +452,13 @@ void SdlCanvas::takeFinished(bool all) {
             }
             if (job.rows > 0 && !assemble(job)) continue;
             it->second.pendingW = it->second.pendingH = 0;
-            ++stats_.upsized;
+            if (it->second.later) {
+                it->second.later = false;
+                ++stats_.later;
+                if (stats_.toCome > 0) --stats_.toCome;
+            } else {
+                ++stats_.upsized;
+            }
             if (job.rows > 0) continue;
         } else if (job.rows > 0) {
             if (assemble(job)) ++stats_.planned;
@@ -438,9 +468,19 @@ void SdlCanvas::takeFinished(bool all) {
         }
         upload(job.path, job);
     }
+    feedLater();
 }
 
-std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int width, int height) {
+void SdlCanvas::feedLater() {
+    constexpr int kAhead = 4;
+    while (!laterJobs_.empty() && laterInFlight_ < kAhead) {
+        ++laterInFlight_;
+        workers_->submit(std::move(laterJobs_.front()));
+        laterJobs_.pop_front();
+    }
+}
+
+std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int width, int height, bool now) {
     // The closest view of the scene: the smallest size any main camera reaches.
     float closest = 0;
     engine.forEachObject([&](Object& o) {
@@ -449,7 +489,7 @@ std::map<std::string, std::pair<int, int>> SdlCanvas::plan(Engine& engine, int w
             auto* cam = static_cast<const Camera*>(comp.get());
             if (!cam->isMain) continue;
             float s = cam->orthographicSize;
-            if (cam->smallestSize > 0) s = std::min(s, cam->smallestSize);
+            if (cam->smallestSize > 0 && !now) s = std::min(s, cam->smallestSize);
             if (s > 0 && (closest <= 0 || s < closest)) closest = s;
         }
     });
@@ -590,26 +630,104 @@ void SdlCanvas::prepare(Engine& engine) {
     if (!workers_) workers_ = std::make_unique<Workers>(cores());
     // Larger rasters half uploaded are dropped: the plan decides anew.
     for (auto& [path, a] : assembling_)
-        if (a.tex) SDL_DestroyTexture(a.tex);
+        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
     assembling_.clear();
-    size_t jobs = 0;
+    laterJobs_.clear();
+    stats_.toCome = 0;
+    // With a load budget: the first frame's rasters now (stand-ins), the plan's sizes later.
+    std::map<std::string, std::pair<int, int>> first;
+    if (loadBudget_ > 0) first = plan(engine, w_, h_, true);
+    struct Job {
+        std::string path;
+        std::shared_ptr<const SvgFile> file;
+        int w, h;            // made now
+        int fullW, fullH;    // the plan's
+    };
+    std::vector<Job> now;
+    std::vector<std::pair<std::string, std::pair<int, int>>> later;
     for (auto& [path, size] : wanted) {
         const int w = size.first, h = size.second;
         Cached& c = textures_[path];
         c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
-        if (c.tex && c.w >= w && c.h >= h && double(c.w) * c.h <= kKeepWaste * double(w) * h) continue;
+        c.later = false;
+        const bool fits = c.tex && double(c.w) * c.h <= kKeepWaste * double(w) * h;
+        if (fits && c.w >= w && c.h >= h) continue;
         auto f = file(path);
         if (f->bytes.empty()) continue;
+        int fw = w, fh = h;
+        if (auto it = first.find(path); loadBudget_ > 0 && it != first.end()) {
+            fw = std::min(w, it->second.first);
+            fh = std::min(h, it->second.second);
+        }
+        if (loadBudget_ > 0 && c.tex && c.w >= fw && c.h >= fh) {
+            later.push_back({path, size});  // the raster it has stands in meanwhile
+            continue;
+        }
+        now.push_back({path, f, fw, fh, w, h});
+    }
+    if (loadBudget_ > 0 && !now.empty()) {
+        // Within the budget: small art at its size, the largest cut to one common pixel count.
+        std::vector<double> pixels;
+        for (const Job& j : now) pixels.push_back(double(j.w) * j.h);
+        std::sort(pixels.begin(), pixels.end());
+        double left = loadBudget_, most = pixels.back();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            double share = left / double(pixels.size() - i);
+            if (pixels[i] > share) {
+                most = share;
+                break;
+            }
+            left -= pixels[i];
+        }
+        for (Job& j : now) {
+            double p = double(j.w) * j.h;
+            if (p > most) {
+                double scale = std::sqrt(most / p);
+                j.w = side(float(j.w * scale));
+                j.h = side(float(j.h * scale));
+            }
+            if (j.w < j.fullW || j.h < j.fullH) later.push_back({j.path, {j.fullW, j.fullH}});
+        }
+    }
+    for (Job& j : now) {
+        Raster r;
+        r.path = j.path;
+        r.file = j.file;
+        r.w = j.w;
+        r.h = j.h;
+        submitPlanned(std::move(r));
+    }
+    if (!now.empty()) collectFinished(true);
+    // The rest over the next frames, the most enlarged first.
+    auto enlarged = [&](const std::pair<std::string, std::pair<int, int>>& l) {
+        const Cached& c = textures_[l.first];
+        return double(c.w) * c.h / (double(l.second.first) * l.second.second);
+    };
+    std::stable_sort(later.begin(), later.end(), [&](auto& a, auto& b) { return enlarged(a) < enlarged(b); });
+    for (auto& [path, size] : later) {
+        Cached& c = textures_[path];
+        if (!c.tex) continue;  // broken: reported, draws nothing
         Raster r;
         r.path = path;
-        r.file = f;
-        r.w = w;
-        r.h = h;
-        submitPlanned(std::move(r));
-        ++jobs;
+        r.file = file(path);
+        r.w = size.first;
+        r.h = size.second;
+        r.upsize = true;
+        c.pendingW = r.w;
+        c.pendingH = r.h;
+        c.later = true;
+        ++stats_.toCome;
+        for (Raster& part : split(std::move(r))) {
+            part.later = true;
+            laterJobs_.push_back(std::move(part));
+        }
     }
-    if (jobs) collectFinished(true);
+    feedLater();
     stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void SdlCanvas::finish() {
+    if (workers_) collectFinished(true);
 }
 
 void SdlCanvas::clear(Color c) {
@@ -659,21 +777,31 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
             for (Raster& part : split(std::move(r))) workers_->submit(std::move(part));
         }
     }
-    SDL_Texture* tex = textures_[sprite.path].tex;
-    if (!tex) return;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(tex, channel(tint.a));
-    SDL_Rect src{0, 0, tw, th};
-    if (frac < 1) {
-        src.w = std::max(1, int(std::lround(tw * frac)));
-        if (flipX) src.x = tw - src.w;  // mirrored: the visible left part is the source's right
-    }
+    const Cached& made = textures_[sprite.path];
+    if (!made.tex) return;
     // Canvas y is up; SDL's is down. The rectangle's top-left in SDL pixels:
-    SDL_FRect dst{cx - w / 2, float(h_) - (cy + h / 2), w * frac, h};
-    SDL_FPoint pivot{w / 2, h / 2};
-    SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    const float left = cx - w / 2, top = float(h_) - (cy + h / 2);
+    const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    auto copy = [&](SDL_Texture* tex, float y, float high) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
+        SDL_SetTextureAlphaMod(tex, channel(tint.a));
+        SDL_Rect src{0, 0, tw, th};
+        if (frac < 1) {
+            src.w = std::max(1, int(std::lround(tw * frac)));
+            if (flipX) src.x = tw - src.w;  // mirrored: the visible left part is the source's right
+        }
+        SDL_FRect dst{left, top + y, w * frac, high};
+        SDL_FPoint pivot{w / 2, h / 2 - y};  // every strip turns about the whole rectangle's centre
+        SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flip);
+    };
+    if (made.strips.empty()) {
+        copy(made.tex, 0, h);
+        return;
+    }
+    const float perRow = h / float(made.fullH);
+    for (const Strip& strip : made.strips) copy(strip.tex, float(strip.y0) * perRow, float(strip.rows) * perRow);
 }
 
 void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {

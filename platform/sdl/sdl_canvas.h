@@ -9,7 +9,7 @@
 // reaches (Camera.smallestSize), but never more pixels than five screens (a backdrop larger
 // than that is out of sight or behind the scene for most of it; it is drawn scaled up). The rasters are made on worker threads, all cores at once,
 // and uploaded to textures on the calling thread before the scene's first frame is drawn, so
-// no frame shows the scene with art missing. Rasters the new scene does not use are freed; a
+// no frame shows the scene with art missing (see setLoadBudget for the window's way). Rasters the new scene does not use are freed; a
 // raster it uses at no larger a size is kept.
 //
 // Art is drawn scaled down from its raster. Drawn larger than planned (a script grew it), the
@@ -21,6 +21,7 @@
 // drawSprite's rectangle is always the whole sprite's; with srcFraction < 1 only its left part
 // is drawn (the right part is cropped away), turning about the whole rectangle's centre.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "platform/render/render.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -49,6 +51,13 @@ public:
     // Call before drawing an engine's frame (after beginFrame): plans and rasterises the art
     // of the engine's scene when the scene or the output size changed since the last plan.
     void prepare(Engine& engine);
+    // With a budget (pixels, > 0), a scene's load uploads only rasters for its first frame, at
+    // most this many pixels in all (smaller than that frame draws them when they would be
+    // more); the full-size rasters follow over the next frames, a strip or a few small ones a
+    // frame, each drawn as soon as it is in. 0 (the default): everything at load, full size.
+    void setLoadBudget(double pixels) { loadBudget_ = pixels; }
+    // Waits for every raster still to come and uploads it (before a screenshot).
+    void finish();
 
     int width() const override { return w_; }
     int height() const override { return h_; }
@@ -64,7 +73,8 @@ public:
 
     // The art an engine's scene can show and the pixel size (width, height) each file is
     // rasterised at, for an output of width x height pixels.
-    static std::map<std::string, std::pair<int, int>> plan(Engine& engine, int width, int height);
+    // now: with the cameras at their present size (the first frame's), not the smallest.
+    static std::map<std::string, std::pair<int, int>> plan(Engine& engine, int width, int height, bool now = false);
     // Rasterises every file of `jobs` (path, width, height) with `threads` threads (0: one per
     // core) and drops the results; for benchmarks. Returns the number of rasters made.
     static int rasteriseForBenchmark(const std::map<std::string, std::pair<int, int>>& jobs, int threads);
@@ -73,14 +83,22 @@ private:
     struct SvgFile;
     struct Raster;
     struct Workers;
+    struct Strip {
+        SDL_Texture* tex;
+        int y0, rows;  // its rows of the raster
+    };
     struct Cached {
-        SDL_Texture* tex = nullptr;  // null: not made (yet)
+        SDL_Texture* tex = nullptr;  // null: not made (yet); with strips, the first strip's
+        std::vector<Strip> strips;   // large art: one texture per strip, top to bottom
+        int fullH = 0;               // with strips: the raster's height
         int w = 0, h = 0;
         size_t bytes = 0;
         int pendingW = 0, pendingH = 0;  // a larger raster being made
+        bool later = false;  // the larger one is the plan's, after a stand-in for the first frame
     };
     std::shared_ptr<const SvgFile> file(const std::string& path);
     SDL_Texture* upload(const std::string& path, Raster& r);
+    SDL_Texture* texture(SDL_Surface* s);  // the surface as a texture, or null
     void collectFinished(bool wait);  // wait: until every job is made and uploaded
     void takeFinished(bool all);  // all: upload everything made, without a budget
     bool assemble(Raster& strip);  // true when the strip completed its raster
@@ -94,14 +112,20 @@ private:
     std::map<std::string, Cached> textures_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
     struct Assembly {
-        SDL_Texture* tex = nullptr;
-        int left = 0;  // rows still to come
+        std::vector<Strip> strips;
+        int left = -1;  // rows still to come (-1: none came yet)
         bool failed = false;
     };
     std::map<std::string, Assembly> assembling_;  // large rasters arriving in strips
     std::unique_ptr<Workers> workers_;
+    // Full-size rasters to make after a load, handed to the workers a few at a time so that
+    // few made ones wait for their upload.
+    std::deque<Raster> laterJobs_;
+    int laterInFlight_ = 0;
+    void feedLater();
     const Engine* plannedEngine_ = nullptr;
     int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;
+    double loadBudget_ = 0;
     Stats stats_;
 };
 

@@ -24,7 +24,11 @@ namespace {
 class WindowFrontend : public Frontend {
 public:
     WindowFrontend(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {}
+        : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {
+        // A scene's load frame uploads at most this much art (about 16 ms on a software GL);
+        // the rest comes full size over the next frames.
+        canvas_.setLoadBudget(4.0e6);
+    }
 
     ~WindowFrontend() override {
         SDL_DestroyRenderer(renderer_);
@@ -115,6 +119,7 @@ public:
     bool screenshot(Engine& engine, const std::string& path) override {
         canvas_.beginFrame();
         canvas_.prepare(engine);
+        canvas_.finish();  // a screenshot shows the art at full size
         engine.draw(canvas_);
         return canvas_.savePng(path);  // read back before anything is presented
     }
