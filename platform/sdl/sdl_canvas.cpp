@@ -31,7 +31,7 @@ constexpr int kMaxSide = 8192;       // larger art is rasterised at this size an
 constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more area than planned
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr double kStripPixels = 512 * 1024;  // larger art is rasterised in strips of about this
-constexpr double kMostScreens = 5;  // no raster has more pixels than this many screens
+constexpr double kMostScreens = 3;  // no raster has more pixels than this many screens
 constexpr double kUploadPixelsPerFrame = 512 * 1024;  // of larger rasters during play
 constexpr float kGrowRoom = 1.25f;   // a raster made larger during play is made this much larger
 

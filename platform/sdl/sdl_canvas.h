@@ -6,7 +6,7 @@
 // can show (sprite renderers, particle effects, UI images and their backgrounds, animator
 // sprite keys, art held in component fields; inactive objects and templates included), at the
 // largest pixel size it is drawn at in that scene, with the camera at the smallest size it
-// reaches (Camera.smallestSize), but never more pixels than five screens (a backdrop larger
+// reaches (Camera.smallestSize), but never more pixels than three screens (art larger
 // than that is out of sight or behind the scene for most of it; it is drawn scaled up). The rasters are made on worker threads, all cores at once,
 // and uploaded to textures on the calling thread before the scene's first frame is drawn, so
 // no frame shows the scene with art missing (see setLoadBudget for the window's way). Rasters the new scene does not use are freed; a
