@@ -6,7 +6,7 @@
 // It plays the patient the seed picks (3: the panda) from the start back to the hall (or N
 // frames) and prints, per scene, the longest main-thread frame in CPU time (the load frame
 // apart: the frame in which the scene loads and its art is rasterised and uploaded) and the
-// peak resident memory while the scene was on. Run with LD_PRELOAD of the firstframe library
+// peak resident memory while the scene was on, and when the hall's art was first all at full size. Run with LD_PRELOAD of the firstframe library
 // to time start-up to the first frame instead (bench/window_bench.py does both).
 #include <time.h>
 
@@ -53,6 +53,7 @@ struct SceneFigures {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double began = wallMs();
     int w = 1920, h = 1080;
     uint32_t seed = 3;
     long frameLimit = 0;
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     std::streambuf* kept = std::cout.rdbuf(discard.rdbuf());
     std::map<int, SceneFigures> figures;  // by visit: 0 the hall, 1 the room, 2 the hall again
     int loadsSeen = 0, visit = -1, returns = 0;
+    long fullFrame = -1;  // the first frame with all of the hall's art at full size
+    double fullMs = 0;
     auto frameFn = [&] {
         double cpu0 = threadCpuMs(), wall0 = wallMs();
         eng::PointerState scripted = engine.pointer();
@@ -119,6 +122,10 @@ int main(int argc, char** argv) {
                          (unsigned long long)engine.frameCount(), visit, cpu, cpuFrame, wall,
                          (unsigned long long)frontend->rasterStats()->upsized, (unsigned long long)frontend->rasterStats()->drawThread, hist[0], hist[1], hist[2], hist[3]);
         ++f.frames;
+        if (fullFrame < 0 && visit == 0 && frontend->rasterStats() && frontend->rasterStats()->toCome == 0) {
+            fullFrame = long(engine.frameCount());
+            fullMs = wallMs() - began;
+        }
         if (returns >= 1) throw app::StopRun("play-through done");
         if (frameLimit > 0 && long(engine.frameCount()) >= frameLimit) throw app::StopRun("frames");
     };
@@ -135,6 +142,8 @@ int main(int argc, char** argv) {
     for (auto& [v, f] : figures)
         std::printf("%-11s %7d %13.1f   (%5.1f, %5.1f) %13.1f %13.2f %8.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames,
                     f.loadCpu, f.loadEngineCpu, f.loadCpu - f.loadEngineCpu, f.loadWall, f.worstCpu, f.peakMb);
+    if (fullFrame >= 0)
+        std::printf("the hall's art all at full size from frame %ld, %.0f ms after the program began\n", fullFrame, fullMs);
     if (const eng::RasterStats* s = frontend->rasterStats())
         std::printf("rasters: %llu planned ahead on workers (%llu of them full size after the load frame, %zu still to "
                     "come), %llu made larger on workers, %llu on the main thread; %llu plans; %.1f MB of textures at the end\n",

@@ -31,6 +31,7 @@ constexpr int kMaxSide = 8192;       // larger art is rasterised at this size an
 constexpr double kKeepWaste = 1.5;   // a kept raster may have this much more area than planned
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr double kStripPixels = 512 * 1024;  // larger art is rasterised in strips of about this
+constexpr int kStripPad = 2;        // rows a strip is made with beyond its own, each side
 constexpr double kMostScreens = 3;  // no raster has more pixels than this many screens
 constexpr double kUploadPixelsPerFrame = 512 * 1024;  // of larger rasters during play
 constexpr float kGrowRoom = 1.25f;   // a raster made larger during play is made this much larger
@@ -125,6 +126,7 @@ struct SdlCanvas::Raster {
     bool later = false;  // one of laterJobs_
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
+    int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
     SDL_Surface* surface = nullptr;
     std::string error;
 };
@@ -165,13 +167,16 @@ struct SdlCanvas::Workers {
         if (r.rows > 0) {
             // The strip is the whole image of an SVG whose view box is the strip's part.
             const SvgFile& f = *r.file;
-            float top = f.vy + f.vh * float(r.y0) / float(r.fullH), high = f.vh * float(r.rows) / float(r.fullH);
+            // With a few rows of its neighbours above and below, drawn over by them: a strip's
+            // edge is sampled and antialiased as inside the whole picture, so no seam shows.
+            const int y0 = r.y0 - r.padTop, rows = r.rows + r.padTop + r.padBottom;
+            float top = f.vy + f.vh * float(y0) / float(r.fullH), high = f.vh * float(rows) / float(r.fullH);
             char root[256];
             std::snprintf(root, sizeof root,
                           " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">",
-                          r.fullW, r.rows, double(f.vx), double(top), double(f.vw), double(high));
+                          r.fullW, rows, double(f.vx), double(top), double(f.vw), double(high));
             std::string text = f.bytes.substr(0, f.rootBegin) + "<svg" + f.rootAttributes + root + f.bytes.substr(f.rootEnd);
-            r.surface = rasterise(text, r.fullW, r.rows);
+            r.surface = rasterise(text, r.fullW, rows);
         } else {
             r.surface = rasterise(r.file->bytes, r.w, r.h);
         }
@@ -368,6 +373,8 @@ std::vector<SdlCanvas::Raster> SdlCanvas::split(Raster r) {
         Raster part = r;
         part.y0 = y;
         part.rows = std::min(rows, r.fullH - y);
+        part.padTop = std::min(kStripPad, y);
+        part.padBottom = std::min(kStripPad, r.fullH - y - part.rows);
         out.push_back(std::move(part));
     }
     return out;
@@ -388,9 +395,10 @@ bool SdlCanvas::assemble(Raster& r) {
     Assembly& a = assembling_[r.path];
     if (a.left < 0) a.left = r.fullH;
     SDL_Texture* tex = nullptr;
-    if (!a.failed && r.surface && r.surface->w == r.fullW && r.surface->h == r.rows) tex = texture(r.surface);
+    if (!a.failed && r.surface && r.surface->w == r.fullW && r.surface->h == r.rows + r.padTop + r.padBottom)
+        tex = texture(r.surface);
     if (tex) {
-        a.strips.push_back({tex, r.y0, r.rows});
+        a.strips.push_back({tex, r.y0, r.rows, r.padTop});
         a.left -= r.rows;
     } else {
         if (!a.failed && r.surface) r.error = SDL_GetError();
@@ -782,12 +790,13 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
     // Canvas y is up; SDL's is down. The rectangle's top-left in SDL pixels:
     const float left = cx - w / 2, top = float(h_) - (cy + h / 2);
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    auto copy = [&](SDL_Texture* tex, float y, float high) {
+    auto copy = [&](SDL_Texture* tex, float y, float high, int srcY, int srcRows) {
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (srcRows > 0) th = srcRows;
         SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
         SDL_SetTextureAlphaMod(tex, channel(tint.a));
-        SDL_Rect src{0, 0, tw, th};
+        SDL_Rect src{0, srcY, tw, th};
         if (frac < 1) {
             src.w = std::max(1, int(std::lround(tw * frac)));
             if (flipX) src.x = tw - src.w;  // mirrored: the visible left part is the source's right
@@ -797,11 +806,15 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
         SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flip);
     };
     if (made.strips.empty()) {
-        copy(made.tex, 0, h);
+        copy(made.tex, 0, h, 0, 0);
         return;
     }
+    // Strips meet at whole pixel rows, so no renderer leaves a gap between them.
     const float perRow = h / float(made.fullH);
-    for (const Strip& strip : made.strips) copy(strip.tex, float(strip.y0) * perRow, float(strip.rows) * perRow);
+    for (const Strip& strip : made.strips) {
+        float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
+        if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.rows);
+    }
 }
 
 void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {

@@ -86,6 +86,7 @@ private:
     struct Strip {
         SDL_Texture* tex;
         int y0, rows;  // its rows of the raster
+        int pad;       // rows of the one above at the texture's top
     };
     struct Cached {
         SDL_Texture* tex = nullptr;  // null: not made (yet); with strips, the first strip's
