@@ -25,9 +25,9 @@ class WindowFrontend : public Frontend {
 public:
     WindowFrontend(SDL_Window* window, SDL_Renderer* renderer)
         : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {
-        // A scene's load frame uploads at most this much art (about 16 ms on a software GL);
+        // A scene's load frame uploads at most this much art (about 12 ms on a software GL);
         // the rest comes full size over the next frames.
-        canvas_.setLoadBudget(4.0e6);
+        canvas_.setLoadBudget(3.0e6);
     }
 
     ~WindowFrontend() override {
