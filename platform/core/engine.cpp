@@ -170,16 +170,34 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
         if (Object* o = resolve(r)) fn(*o);
 }
 
-ObjectRef Engine::find(const std::string& name) const {
-    for (ObjectRef r : allObjects())
-        if (resolve(r)->name == name) return r;
+// The first object of the scene tree, in the order allObjects() lists them, that `match`
+// accepts; walks the tree without building the list, since lookups by name run every frame.
+template <class Match>
+static ObjectRef firstInTree(const Engine& e, ObjectRef r, const Match& match) {
+    Object* o = e.resolve(r);
+    if (!o || o->isTemplate) return {};
+    if (match(*o)) return r;
+    for (ObjectRef c : o->children())
+        if (ObjectRef f = firstInTree(e, c, match); !f.empty()) return f;
     return {};
 }
 
-ObjectRef Engine::findWithTag(const std::string& tag) const {
-    for (ObjectRef r : allObjects())
-        if (resolve(r)->tag == tag) return r;
+template <class Match>
+static ObjectRef firstInScene(const Engine& e, const std::vector<ObjectRef>& creationOrder, const Match& match) {
+    for (ObjectRef r : creationOrder) {
+        Object* o = e.resolve(r);
+        if (!o || o->isTemplate || o->parent().get()) continue;
+        if (ObjectRef f = firstInTree(e, r, match); !f.empty()) return f;
+    }
     return {};
+}
+
+ObjectRef Engine::find(const std::string& name) const {
+    return firstInScene(*this, impl_->creationOrder, [&](const Object& o) { return o.name == name; });
+}
+
+ObjectRef Engine::findWithTag(const std::string& tag) const {
+    return firstInScene(*this, impl_->creationOrder, [&](const Object& o) { return o.tag == tag; });
 }
 
 uint32_t Engine::addComponentByName(ObjectRef object, const std::string& typeName) {
