@@ -190,15 +190,20 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
 void HintHand::onUpdate() {
     if (eng::input::pointerPressedThisFrame() || eng::input::pointerHeld()) {
         idle_ = 0;
+        haveMove_ = false;
         hide();
         return;
     }
     idle_ += eng::deltaTime();
-    eng::Vec2 from, to;
-    if (idle_ < idleSeconds || !hand || !findMove(from, to)) {
+    if (idle_ >= idleSeconds && hand && (!haveMove_ || idle_ >= nextLook_)) {
+        haveMove_ = findMove(from_, to_);
+        nextLook_ = idle_ + lookSeconds;
+    }
+    if (idle_ < idleSeconds || !hand || !haveMove_) {
         hide();
         return;
     }
+    const eng::Vec2 from = from_, to = to_;
     float t = std::fmod(idle_ - idleSeconds, repeatSeconds);
     eng::Vec2 at;
     float alpha = 1;

@@ -41,6 +41,11 @@ private:
     float idle_ = 0;
     bool showing_ = false;
     eng::ObjectRef tool_, target_;
+    // The move shown, looked up again every lookSeconds while idle rather than every frame.
+    static constexpr float lookSeconds = 0.25f;
+    bool haveMove_ = false;
+    float nextLook_ = 0;
+    eng::Vec2 from_, to_;
 
     bool findMove(eng::Vec2& from, eng::Vec2& to);
     void hide();
