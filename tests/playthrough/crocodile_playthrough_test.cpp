@@ -32,7 +32,6 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
-    auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
     eng::Vec3 trayHome = d.position("Tray");
 
     EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1, 5}));
@@ -60,24 +59,7 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     //    bin's bar shows a quarter per bone. The fourth sends the bin away and makes the brush,
     //    already on the tray, the current tool.
     int chimes = d.soundsStarted("_Notification");
-    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", {"bone1", "bone2", "bone3", "bone4"}, [&](int in) {
-        EXPECT_TRUE(d.active("Dustbin"));
-        if (in < 4) {
-            EXPECT_EQ(binState(), "dustbin");
-            EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
-            EXPECT_EQ(indicator(), tool("bone_picker"));
-        }
-    }), 4);
-    EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
-    EXPECT_EQ(binState(), "backmove");
-    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
-    EXPECT_FALSE(PickUpBonesScript::isActive);
-    EXPECT_TRUE(tuthBrushScript::isActive);
-    d.frames(1);
-    EXPECT_EQ(indicator(), tool("brush"));
-    d.wait(1.0f);  // the bones in the bin are hidden as it goes
-    EXPECT_FALSE(d.active("bone1") || d.active("bone2") || d.active("bone3") || d.active("bone4"));
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1, 5}));  // no tray change after the bones
+    ASSERT_NO_FATAL_FAILURE(playthrough::playBoneStage(game, {"bone1", "bone2", "bone3", "bone4"}, chimes, {0, 1, 5}));
 
     // 2. The brush: bubbles, each plaque fades and goes; the second hands over to both drills.
     app::crocodile::brushPlaque(d);

@@ -83,24 +83,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     //    of the bin's bar each. The fourth sends the bin away and makes the brush current.
     int chimes = d.soundsStarted("_Notification");
     const std::vector<const char*> bones = {"bone1", "bone2", "bone3", "bone4"};
-    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", bones, [&](int in) {
-        EXPECT_TRUE(d.active("Dustbin"));
-        if (in < 4) {
-            EXPECT_EQ(binState(), "dustbin");
-            EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
-            EXPECT_EQ(indicator(), tool("bone_picker"));
-        }
-    }), 4);
-    EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
-    EXPECT_EQ(binState(), "backmove");
-    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
-    EXPECT_FALSE(PickUpBonesScript::isActive);
-    EXPECT_TRUE(tuthBrushScript::isActive);
-    d.frames(1);
-    EXPECT_EQ(indicator(), tool("brush"));
-    d.wait(1.0f);  // the bones in the bin are hidden as it goes
-    EXPECT_FALSE(d.active("bone1") || d.active("bone2") || d.active("bone3") || d.active("bone4"));
-    EXPECT_EQ(game.shownSlots(), (Slots{0, 1}));  // the brush was on the tray already
+    ASSERT_NO_FATAL_FAILURE(playthrough::playBoneStage(game, bones, chimes, Slots{0, 1}));
 
     // 2. The brush: bubbles, the plaque fades and goes; the second makes the drill current and
     //    the tray comes back with the drill and the laser.

@@ -66,22 +66,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.hold(0.3f);
     d.release();
     EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f);
-    ASSERT_EQ(playthrough::binInOrder(d, "bonePicker", {"bone3", "bone1", "bone2", "bone4"}, [&](int in) {
-        EXPECT_TRUE(d.active("Dustbin"));
-        if (in < 4) {
-            EXPECT_EQ(binState(), "dustbin");
-            EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
-            EXPECT_EQ(indicator(), tool("bone_picker"));
-        }
-    }), 4);
-    EXPECT_EQ(d.soundsStarted("_Notification") - chimes, 4);
-    EXPECT_EQ(binState(), "backmove");
-    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
-    d.frames(1);
-    EXPECT_EQ(indicator(), tool("brush"));
-    d.wait(1.0f);  // the bones in the bin are hidden as it goes
-    EXPECT_FALSE(d.active("bone1") || d.active("bone2") || d.active("bone3") || d.active("bone4"));
-    EXPECT_EQ(game.shownSlots(), (std::vector<int>{0, 1}));  // the brush was on the tray already
+    ASSERT_NO_FATAL_FAILURE(playthrough::playBoneStage(game, {"bone3", "bone1", "bone2", "bone4"}, chimes, {0, 1}));
 
     // 2. The brush: bubbles, the plaque fades and goes; the second hands over to the pliers.
     app::lion::brushPlaque(d);

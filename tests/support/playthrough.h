@@ -28,6 +28,8 @@
 #include "services/AudioManager.h"
 #include "services/GameManager.h"
 #include "tests/support/mini_scene.h"
+#include "tools/cleaning/tuthBrushScript.h"
+#include "tools/extraction/PickUpBonesScript.h"
 
 namespace playthrough {
 
@@ -250,6 +252,37 @@ inline int binInOrder(app::Driver& d, const char* picker, const std::vector<cons
         afterEach(countInBin(d, items));
     }
     return countInBin(d, items);
+}
+
+// The bone stage of a room with the dustbin ("Dustbin", its bar "dustbinBar", the indicator
+// "ToolIndicator"), played by pointer input: the bones are carried in `order`, and at each one
+// the bin is shown coming in, its bar reads a quarter per bone and the indicator shows the bone
+// picker; after the fourth the picks have chimed four times since `chimesBefore`, the bin
+// leaves with its bar empty, the brush is current, the bones go a second later and the tray
+// still shows `slots` (the bones move no slot). Wrap the call in ASSERT_NO_FATAL_FAILURE.
+inline void playBoneStage(Game& game, const std::vector<const char*>& order, int chimesBefore,
+                          const std::vector<int>& slots) {
+    app::Driver& d = game.driver();
+    auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
+    auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
+    ASSERT_EQ(binInOrder(d, "bonePicker", order, [&](int in) {
+        EXPECT_TRUE(d.active("Dustbin"));
+        if (in < 4) {
+            EXPECT_EQ(binState(), "dustbin");
+            EXPECT_EQ(d.fillAmount("dustbinBar"), 0.25f * static_cast<float>(in));
+            EXPECT_EQ(indicator(), "art/tools/bone_picker.svg");
+        }
+    }), 4);
+    EXPECT_EQ(d.soundsStarted("_Notification") - chimesBefore, 4);
+    EXPECT_EQ(binState(), "backmove");
+    EXPECT_EQ(d.fillAmount("dustbinBar"), 0.0f);
+    EXPECT_FALSE(PickUpBonesScript::isActive);
+    EXPECT_TRUE(tuthBrushScript::isActive);
+    d.frames(1);
+    EXPECT_EQ(indicator(), "art/tools/brush.svg");
+    d.wait(1.0f);  // the bones in the bin are hidden as it goes
+    EXPECT_FALSE(d.active("bone1") || d.active("bone2") || d.active("bone3") || d.active("bone4"));
+    EXPECT_EQ(game.shownSlots(), slots);  // no tray change after the bones
 }
 
 // The first seed (from 1 up) whose first pick is the patient 1..4; 0 when none up to 200.
