@@ -1,20 +1,20 @@
 #include "app/autoplay.h"
 
+#include <cstdio>
+#include <string>
+
+#include "flow/patients.h"
 #include "platform/ads/ads.h"
 
 namespace app {
-
-namespace {
-const char* const kSeated[] = {"crocodileObject", "lionObject", "pandaobject", "dogObject"};
-}
 
 void hallScript(Driver& d) {
     int loads = d.engine().loadsDone();
     d.wait(1.0f);
     if (d.engine().loadsDone() != loads) return;
-    for (const char* name : kSeated) {
-        if (d.active(name)) {
-            eng::Vec3 p = d.position(name);
+    for (const patients::Patient& patient : patients::all()) {
+        if (d.active(patient.seatedName)) {
+            eng::Vec3 p = d.position(patient.seatedName);
             d.tap({p.x, p.y});
             return;
         }
@@ -52,6 +52,17 @@ std::map<int, SceneScript>& autoplayScripts() {
 std::set<int>& playableTreatments() {
     static std::set<int> rooms;
     return rooms;
+}
+
+AutoplayScript::AutoplayScript(std::string_view patient, SceneScript script) {
+    const patients::Patient* p = patients::byName(patient);
+    if (!p) {
+        std::fprintf(stderr, "app: autoplay script for '%s', who is not in the patient table\n",
+                     std::string(patient).c_str());
+        return;
+    }
+    autoplayScripts()[p->scene] = std::move(script);
+    playableTreatments().insert(p->scene);
 }
 
 void runAutoplay(Driver& d, const SceneScript& between) {

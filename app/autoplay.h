@@ -3,12 +3,13 @@
 // index. A script does its part of the scene (a tap, a drag) and returns; the runner then waits
 // for the next scene load, and runs the scene's script again if no load comes for a minute.
 //
-// To give a patient its own script, either edit the table in autoplay.cpp or, from any file of
-// the app library:
-//   static app::AutoplayScript pandaScript(3, [](app::Driver& d) { ... });
+// A patient's script registers itself by the patient's name (its row in flow/patients.h), from
+// any file of the app library:
+//   static app::AutoplayScript pandaScript("panda", [](app::Driver& d) { ... });
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "app/driver.h"
 
@@ -24,10 +25,9 @@ std::map<int, SceneScript>& autoplayScripts();
 std::set<int>& playableTreatments();
 
 struct AutoplayScript {
-    AutoplayScript(int buildIndex, SceneScript script) {
-        autoplayScripts()[buildIndex] = std::move(script);
-        if (buildIndex != 0) playableTreatments().insert(buildIndex);
-    }
+    // The script of the patient's treatment room; a name without a row in the patient table is
+    // named on standard error and registers nothing.
+    AutoplayScript(std::string_view patient, SceneScript script);
 };
 
 // The hall: wait a moment, then tap the seated patient that is shown.

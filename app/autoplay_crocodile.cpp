@@ -42,7 +42,7 @@ void play(Driver& d) {
 }
 
 namespace {
-const AutoplayScript registration(1, play);
+const AutoplayScript registration("crocodile", play);
 }
 
 }  // namespace app::crocodile

@@ -71,7 +71,7 @@ void play(Driver& d) {
 }
 
 namespace {
-const AutoplayScript registration(4, play);
+const AutoplayScript registration("dog", play);
 }
 
 }  // namespace app::dog

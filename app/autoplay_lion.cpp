@@ -43,7 +43,7 @@ void play(Driver& d) {
 }
 
 namespace {
-const AutoplayScript registration(2, play);
+const AutoplayScript registration("lion", play);
 }
 
 }  // namespace app::lion

@@ -67,7 +67,7 @@ void play(Driver& d) {
 }
 
 namespace {
-const AutoplayScript registration(3, play);
+const AutoplayScript registration("panda", play);
 }
 
 }  // namespace app::panda

@@ -22,6 +22,7 @@
 #include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/monkey.h"
+#include "flow/patients.h"
 #include "platform/ads/ads.h"
 #include "platform/app_entry.h"
 #include "platform/core/assets.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-// The hall and the four treatment rooms, build indices 0..4.
-constexpr int kSceneCount = 5;
+// The hall and one treatment room per patient.
+constexpr int kSceneCount = patients::kSceneCount;
 
 struct Options {
     bool headless = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/MainCamera_Script.h"
+#include "flow/patients.h"
 #include "services/AudioManager.h"
 
 ENG_CLASS_WIDE(eng::Ref<WaitingHallScript>, WaitingHallScript::Instance);
@@ -15,27 +16,13 @@ void WaitingHallScript::onCreate() { Instance = self<WaitingHallScript>(); }
 
 void WaitingHallScript::StartSetUp() {
     AudioManager::Instance->_Background->play();
-    int n = eng::randomRange(1, 5);
+    int n = eng::randomRange(1, patients::kCount + 1);
     eng::trace(std::to_string(n));
-    switch (n) {
-        case 1:
-            crocodile = true;
-            crocodileObject->setActive(true);
-            break;
-        case 2:
-            lion = true;
-            lionObject->setActive(true);
-            break;
-        case 3:
-            panda = true;
-            pandaobject->setActive(true);
-            break;
-        case 4:
-            dog = true;
-            dogObject->setActive(true);
-            break;
+    if (const patients::Patient* p = patients::byPick(n)) {
+        *p->flag = true;
+        (this->*p->seated)->setActive(true);
+        _SceneID = p->scene;
     }
-    _SceneID = n;
 }
 
 void WaitingHallScript::FireRay() {
@@ -52,18 +39,13 @@ void WaitingHallScript::FireRay() {
 }
 
 void WaitingHallScript::SetAnimal(eng::ObjectRef m_Animal) {
-    if (m_Animal == crocodileObject) {
-        crocodileObject->setActive(false);
-        walkingCrocodile->setActive(true);
-    } else if (m_Animal == lionObject) {
-        lionObject->setActive(false);
-        walkingLion->setActive(true);
-    } else if (m_Animal == pandaobject) {
-        pandaobject->setActive(false);
-        walkingPanda->setActive(true);
-    } else if (m_Animal == dogObject) {
-        dogObject->setActive(false);
-        walkingDog->setActive(true);
+    // First match in the table's order.
+    for (const patients::Patient& p : patients::all()) {
+        if (m_Animal == this->*p.seated) {
+            (this->*p.seated)->setActive(false);
+            (this->*p.walking)->setActive(true);
+            return;
+        }
     }
 }
 
@@ -76,14 +58,8 @@ ENG_REGISTER(WaitingHallScript) {
     t.field("_Camera", &WaitingHallScript::_Camera);
     t.field("doorOpen", &WaitingHallScript::doorOpen);
     t.field("_SceneID", &WaitingHallScript::_SceneID);
-    t.field("crocodileObject", &WaitingHallScript::crocodileObject);
-    t.field("lionObject", &WaitingHallScript::lionObject);
-    t.field("pandaobject", &WaitingHallScript::pandaobject);
-    t.field("dogObject", &WaitingHallScript::dogObject);
-    t.field("walkingCrocodile", &WaitingHallScript::walkingCrocodile);
-    t.field("walkingLion", &WaitingHallScript::walkingLion);
-    t.field("walkingPanda", &WaitingHallScript::walkingPanda);
-    t.field("walkingDog", &WaitingHallScript::walkingDog);
+    for (const patients::Patient& p : patients::all()) t.field(p.seatedName, p.seated);
+    for (const patients::Patient& p : patients::all()) t.field(p.walkingName, p.walking);
     t.op("StartSetUp", &WaitingHallScript::StartSetUp);
     t.op("FireRay", &WaitingHallScript::FireRay);
 }

@@ -26,16 +26,17 @@ Comp box(eng::Vec2 size = {1, 1}) { return Comp("Collider").set("size", size); }
 std::vector<eng::ObjectDesc> hall() {
     Comp script("WaitingHallScript");
     script.ref("_Camera", "cam").ref("doorOpen", "doorOpen");
-    for (int pick = 1; pick <= 4; ++pick) script.ref(seatedName(pick), seatedName(pick)).ref(walkingName(pick), walkingName(pick));
+    for (const patients::Patient& p : patients::all()) script.ref(p.seatedName, p.seatedName).ref(p.walkingName, p.walkingName);
     std::vector<eng::ObjectDesc> objects = {
         playthrough::smallBank(),
         Obj("hall").layer(eng::kLayerIgnoreTaps).at({0, -3}).with(script).with(box()),
         Obj("cam").with(Comp("Camera").set("orthographicSize", 5)).with(Comp("MainCamera_Script")),
         Obj("doorOpen").inactive(),
     };
-    for (int pick = 1; pick <= 4; ++pick) objects.push_back(Obj(seatedName(pick)).inactive().at({-5.0f + 2 * pick, 2}).with(box()));
-    for (int pick = 1; pick <= 4; ++pick)
-        objects.push_back(Obj(walkingName(pick)).inactive().layer(eng::kLayerIgnoreTaps).at({-6, -3})
+    for (const patients::Patient& p : patients::all())
+        objects.push_back(Obj(p.seatedName).inactive().at({-5.0f + 2 * p.pick, 2}).with(box()));
+    for (const patients::Patient& p : patients::all())
+        objects.push_back(Obj(p.walkingName).inactive().layer(eng::kLayerIgnoreTaps).at({-6, -3})
                               .with(Comp("Animal")).with(Comp("Body")).with(box()));
     objects.push_back(Obj("decor").at({-4, -1}).with(box()));
     objects.push_back(Obj("sign").tag("sign").layer(eng::kLayerIgnoreTaps).at({-3, -3}).with(box({0.5f, 0.5f})));
@@ -48,7 +49,7 @@ struct SmallHall {
     Game game;
     explicit SmallHall(uint32_t seed) : game(seed, false) {
         game.addScene(0, hall());
-        for (int i = 1; i <= 4; ++i) game.addScene(i, room());
+        for (const patients::Patient& p : patients::all()) game.addScene(p.scene, room());
         game.start();
     }
     app::Driver& d() { return game.driver(); }
@@ -58,35 +59,28 @@ struct SmallHall {
         eng::Vec3 p = d().position(seatedName(pick()));
         d().tap({p.x, p.y});
     }
-    bool flag(int n) const {
-        switch (n) {
-            case 1: return WaitingHallScript::crocodile;
-            case 2: return WaitingHallScript::lion;
-            case 3: return WaitingHallScript::panda;
-            default: return WaitingHallScript::dog;
-        }
-    }
+    bool flag(int n) const { return *patientlist::byPick(n).flag; }
 };
 
 TEST(WaitingHall, PickShowsOnePatientStoresItsSceneAndStartsTheMusic) {
     std::set<int> seen;
-    for (uint32_t seed = 1; seed <= 64 && seen.size() < 4; ++seed) {
+    for (uint32_t seed = 1; seed <= 64 && seen.size() < patientlist::picks().size(); ++seed) {
         SmallHall h(seed);
         int n = h.pick();
         SCOPED_TRACE("seed " + std::to_string(seed) + ", pick " + std::to_string(n));
         ASSERT_GE(n, 1);
-        ASSERT_LE(n, 4);
+        ASSERT_LE(n, patients::kCount);
         seen.insert(n);
         EXPECT_EQ(h.game.pickCount(), 1);
         EXPECT_EQ(WaitingHallScript::Instance->_SceneID, n);
-        for (int k = 1; k <= 4; ++k) {
+        for (int k : patientlist::picks()) {
             EXPECT_EQ(h.d().active(seatedName(k)), k == n) << seatedName(k);
             EXPECT_FALSE(h.d().active(walkingName(k))) << walkingName(k);
             EXPECT_EQ(h.flag(k), k == n) << "flag of patient " << k;
         }
         EXPECT_EQ(h.d().soundsStarted("_Background"), 1);
     }
-    EXPECT_EQ(seen.size(), 4u) << "every patient can be picked";
+    EXPECT_EQ(seen.size(), patientlist::picks().size()) << "every patient can be picked";
 }
 
 // What a single press does, by where it lands.
@@ -129,7 +123,7 @@ TEST(WaitingHall, AfterTheAcceptedTapEveryPressIsIgnored) {
     h.tapSeated();
     ASSERT_TRUE(h.d().active(walkingName(n)));
     // Another patient shows up in its seat: tapping it, or anything else, changes nothing.
-    int other = n % 4 + 1;
+    int other = n % patients::kCount + 1;
     h.obj(seatedName(other)).setActive(true);
     eng::Vec3 p = h.d().position(seatedName(other));
     h.d().tap({p.x, p.y});
@@ -204,7 +198,8 @@ TEST(WaitingHall, WalkerMovesRightAndEveryEntryOpensTheDoorWithItsSound) {
 }
 
 TEST(WaitingHall, OnlyTheEndObjectLoadsTheStoredTreatmentScene) {
-    for (int scene = 1; scene <= 4; ++scene) {
+    for (const patients::Patient& p : patients::all()) {
+        const int scene = p.scene;
         SCOPED_TRACE("_SceneID " + std::to_string(scene));
         SmallHall h(2);
         h.tapSeated();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/game_run.h"
+#include "tests/support/patient_list.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct SceneCopy {
 };
 
 const char* const kHall = "0-waiting-hall.json";
-const char* const kRooms[] = {"1-crocodile.json", "2-lion.json", "3-panda.json", "4-dog.json"};
+const std::vector<std::string> kRooms = patientlist::roomFiles();
 
 TEST(BrokenContent, WithoutAWorkingHallTheGameSaysWhyAndStopsWithStatusTwo) {
     struct Case {
@@ -81,7 +82,7 @@ TEST(BrokenContent, WithoutAWorkingHallTheGameSaysWhyAndStopsWithStatusTwo) {
 }
 
 TEST(BrokenContent, CheckScenesFailsWhenABuildIndexHasNoSceneFile) {
-    for (const char* gone : {kHall, kRooms[2]}) {
+    for (const std::string& gone : {std::string(kHall), kRooms[2]}) {
         SCOPED_TRACE(gone);
         SceneCopy copy;
         fs::remove(copy.dir / gone);
@@ -96,16 +97,16 @@ TEST(BrokenContent, CheckScenesFailsWhenABuildIndexHasNoSceneFile) {
 // and the player is back in a working hall with a new pick, again and again.
 TEST(BrokenContent, ARefusedTreatmentRoomBringsThePlayerBackToAWorkingHall) {
     SceneCopy copy;
-    for (const char* room : kRooms) copy.truncate(room);
+    for (const std::string& room : kRooms) copy.truncate(room);
     gamerun::GameRun r = runGame("--headless --seed 3 --autoplay --playthroughs 2 --seconds 300" + copy.arg(), 60);
     ASSERT_EQ(r.exitCode(), 0) << r.err;
     EXPECT_EQ(count(r.err, "scene 0 loaded"), 3) << r.err;
     EXPECT_EQ(count(r.err, "; back to scene 0"), 2) << r.err;
     int picks = 0;
-    for (const std::string& l : gamerun::lines(r.out)) picks += (l.size() == 1 && l[0] >= '1' && l[0] <= '4');
+    for (const std::string& l : gamerun::lines(r.out)) picks += patientlist::isPick(l);
     EXPECT_EQ(picks, 3) << r.out;
     // The faults are named at the start, too.
-    for (const char* room : kRooms) EXPECT_GE(count(r.err, std::string(room) + ": line"), 1) << room;
+    for (const std::string& room : kRooms) EXPECT_GE(count(r.err, room + ": line"), 1) << room;
 }
 
 // Lost art, music and walk animations in the hall: it loads, each lost file is named once, and
@@ -114,18 +115,18 @@ TEST(BrokenContent, LostArtSoundAndAnimationFilesNeverStopAScene) {
     SceneCopy copy;
     copy.replace(kHall, "art/hall/room.svg", "art/hall/lost-room.svg");
     copy.replace(kHall, "sounds/music.wav", "sounds/lost-music.wav");
-    for (const char* animal : {"crocodile", "lion", "panda", "dog"})
-        copy.replace(kHall, std::string("anim/walk_") + animal + ".json", "anim/lost-walk.json");
+    for (const patients::Patient& p : patients::all())
+        copy.replace(kHall, std::string("anim/walk_") + p.name + ".json", "anim/lost-walk.json");
     const fs::path shots = copy.dir / "shots";
     gamerun::GameRun r = runGame("--headless --seed 5 --seconds 20 --autoplay --screenshot-dir " + shots.string() +
                                      copy.arg(), 60);
     ASSERT_EQ(r.exitCode(), 0) << r.err;
     for (const char* lost : {"art/hall/lost-room.svg", "sounds/lost-music.wav", "anim/lost-walk.json"})
         EXPECT_EQ(count(r.err, lost), 1) << lost << "\n" << r.err;
-    EXPECT_NE(r.err.find("scene 1 loaded") + r.err.find("scene 2 loaded") + r.err.find("scene 3 loaded") +
-                  r.err.find("scene 4 loaded"),
-              4 * std::string::npos)
-        << "the patient reached its room\n" << r.err;
+    bool reached = false;
+    for (const patients::Patient& p : patients::all())
+        reached = reached || r.err.find("scene " + std::to_string(p.scene) + " loaded") != std::string::npos;
+    EXPECT_TRUE(reached) << "the patient reached its room\n" << r.err;
 }
 
 }  // namespace

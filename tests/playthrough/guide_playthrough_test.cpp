@@ -100,6 +100,15 @@ const Plan kPlans[] = {
     }},
 };
 
+TEST(HintHand, PlansListEveryPatient) {
+    std::vector<std::string> rooms;
+    for (const Plan& p : kPlans) {
+        rooms.push_back(p.room);
+        EXPECT_STREQ(p.room, patientlist::byPick(p.pick).name) << "pick " << p.pick;
+    }
+    patientlist::expectEveryPatient(rooms, "the hint hand's plans");
+}
+
 // The tool's working collider's offset, scaled: where its working part lies from its centre.
 eng::Vec2 workOffsetOf(eng::ObjectRef tool) {
     for (const auto& c : tool->components())
@@ -273,8 +282,12 @@ TEST(PatientFace, EveryRoomsPatientWatchesWorriedAndBeamsAtTheEnd) {
     const Room rooms[] = {
         {1, "crocodile", app::crocodile::play},
         {2, "lion", app::lion::play},
+        {3, "panda", app::panda::play},
         {4, "dog", app::dog::play},
     };
+    std::vector<std::string> faces;
+    for (const Room& r : rooms) faces.push_back(r.face);
+    patientlist::expectEveryPatient(faces, "the faces");
     for (const Room& r : rooms) {
         SCOPED_TRACE(r.face);
         Game game(playthrough::seedForPick(r.pick));

@@ -30,14 +30,7 @@ const std::map<int, uint32_t>& seedForPick() {
     return seeds;
 }
 
-bool patientFlag(int pick) {
-    switch (pick) {
-        case 1: return WaitingHallScript::crocodile;
-        case 2: return WaitingHallScript::lion;
-        case 3: return WaitingHallScript::panda;
-        default: return WaitingHallScript::dog;
-    }
-}
+bool patientFlag(int pick) { return *patientlist::byPick(pick).flag; }
 
 class HallPlaythrough : public ::testing::TestWithParam<int> {};
 
@@ -52,7 +45,7 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
 
     // Seated, the camera drifting; only the picked patient is in its seat.
     d.wait(1.0f);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(d.active(seatedName(k)), k == pick) << seatedName(k);
+    for (int k : patientlist::picks()) EXPECT_EQ(d.active(seatedName(k)), k == pick) << seatedName(k);
     EXPECT_LT(d.position("Main Camera").x, 0.0f);
 
     const eng::Ref<GameManager> firstRegistry = GameManager::Instance;
@@ -96,7 +89,7 @@ TEST_P(HallPlaythrough, TapWalkDoorTreatmentRoomAndBackToANewPick) {
     EXPECT_EQ(banks, 1);
     EXPECT_FALSE(MainCamera_Script::click) << "the new hall starts seated";
     // The patient flags are never cleared: the first visit's stays set beside the new pick's.
-    for (int k = 1; k <= 4; ++k)
+    for (int k : patientlist::picks())
         EXPECT_EQ(patientFlag(k), k == pick || k == game.lastPick()) << "flag of patient " << k;
     // The registry is not kept: the new hall's registers itself, the first went with its scene.
     EXPECT_TRUE(firstRegistry.empty());
@@ -154,11 +147,7 @@ TEST(HallLayout, PressesOnEveryOtherColliderLeaveTheChoiceOpen) {
     EXPECT_TRUE(MainCamera_Script::click);
 }
 
-std::string patientName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const n[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
-    return n[info.param];
-}
-INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::Values(1, 2, 3, 4), patientName);
+INSTANTIATE_TEST_SUITE_P(EachPatient, HallPlaythrough, ::testing::ValuesIn(patientlist::picks()), patientlist::titleOf);
 
 // ---- the command line ----
 
@@ -193,7 +182,7 @@ TEST(CommandLine, PlaythroughLimitEndsTheRunAfterThatManyReturns) {
     GameRun r = runGame("--headless --seed 9 --autoplay --playthroughs 2");
     ASSERT_EQ(r.code, 0) << r.err;
     int picks = 0, halls = 0;
-    for (const std::string& l : lines(r.out)) picks += (l.size() == 1 && l[0] >= '1' && l[0] <= '4');
+    for (const std::string& l : lines(r.out)) picks += patientlist::isPick(l);
     // A return is a treatment finished or left by the back button; either loads the hall again.
     for (const std::string& l : lines(r.err)) halls += (l == "scene 0 loaded");
     EXPECT_EQ(halls, 3) << r.err;

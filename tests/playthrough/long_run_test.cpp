@@ -10,13 +10,12 @@
 
 #include "app/autoplay.h"
 #include "tests/support/game_run.h"
+#include "tests/support/patient_list.h"
 
 namespace {
 
 using gamerun::lines;
 using gamerun::runGame;
-
-const char* const kPatient[] = {"", "crocodile", "lion", "panda", "dog"};
 
 // Whether the patient's room plays itself rather than waiting for the back button.
 bool hasOwnAutoplay(int buildIndex) {
@@ -27,10 +26,10 @@ bool hasOwnAutoplay(int buildIndex) {
     return !(fn && *fn == &app::backButtonScript);
 }
 
-bool isPick(const std::string& l) { return l.size() == 1 && l[0] >= '1' && l[0] <= '4'; }
+using patientlist::isPick;
 
 TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryPatientToTheEnd) {
-    for (int p = 1; p <= 4; ++p) EXPECT_TRUE(hasOwnAutoplay(p)) << kPatient[p];
+    for (const patients::Patient& p : patients::all()) EXPECT_TRUE(hasOwnAutoplay(p.scene)) << p.name;
 
     // The runs are independent processes: side by side they take the time of one.
     const int seeds[] = {5, 11, 23};
@@ -59,7 +58,7 @@ TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryPatientToTheEnd) {
         std::vector<bool> backButton;
         for (const std::string& l : lines(r.out)) {
             if (isPick(l)) {
-                picks.push_back(l[0] - '0');
+                picks.push_back(patientlist::pickOf(l));
                 backButton.push_back(false);
             } else if (l == "onclick bhaii g" && !backButton.empty()) {
                 backButton.back() = true;
@@ -67,17 +66,18 @@ TEST(LongRun, FortyReturnsOnSeveralSeedsTreatEveryPatientToTheEnd) {
         }
         ASSERT_EQ(picks.size(), 41u) << "a pick at each of the 41 visits to the hall";
         for (size_t v = 0; v < 40; ++v) {
-            SCOPED_TRACE("visit " + std::to_string(v + 1) + ", the " + kPatient[picks[v]]);
+            const patients::Patient& patient = patientlist::byPick(picks[v]);
+            SCOPED_TRACE("visit " + std::to_string(v + 1) + ", the " + patient.name);
             EXPECT_EQ(loads[2 * v], 0);
-            EXPECT_EQ(loads[2 * v + 1], picks[v]);
+            EXPECT_EQ(loads[2 * v + 1], patient.scene);
             EXPECT_EQ(loads[2 * v + 2], 0);
             EXPECT_FALSE(backButton[v]) << "left by the back button";
             if (!backButton[v]) ++treated[picks[v]];
         }
     }
-    for (int p = 1; p <= 4; ++p) {
-        SCOPED_TRACE(kPatient[p]);
-        EXPECT_GE(treated[p], 3) << "treated several times";
+    for (const patients::Patient& p : patients::all()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_GE(treated[p.pick], 3) << "treated several times";
     }
 }
 

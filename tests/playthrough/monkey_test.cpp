@@ -128,11 +128,6 @@ TEST_P(MonkeyPlaythrough, NoBurstLeavesAStateFromWhichTheHallCannotBeReached) {
     EXPECT_EQ(watch.misplaced, 0);
 }
 
-std::string patientName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const names[] = {"", "Crocodile", "Lion", "Panda", "Dog"};
-    return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(EachPatient, MonkeyPlaythrough, ::testing::Values(1, 2, 3, 4), patientName);
+INSTANTIATE_TEST_SUITE_P(EachPatient, MonkeyPlaythrough, ::testing::ValuesIn(patientlist::picks()), patientlist::titleOf);
 
 }  // namespace

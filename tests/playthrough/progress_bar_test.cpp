@@ -15,11 +15,8 @@ namespace {
 
 using playthrough::Game;
 
-struct Room {
-    int pick;
-    const char* name;
-};
-const Room kRooms[] = {{1, "crocodile"}, {2, "lion"}, {3, "panda"}, {4, "dog"}};  // a room joins once its bars carry pictures
+using Room = patients::Patient;
+const auto kRooms = patients::all();
 
 // A 6-inch phone of 2400 x 1080 pixels is 6 * 1080 / hypot(2400, 1080) inches tall.
 constexpr int kPhoneW = 2400, kPhoneH = 1080;

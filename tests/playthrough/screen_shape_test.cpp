@@ -30,12 +30,9 @@ const Shape kShapes[] = {
     {1280, 1024, "5x4"}, {1024, 768, "4x3"}, {1280, 720, "16x9"}, {2400, 1080, "20x9"}, {2520, 1080, "21x9"},
 };
 
-// The rooms whose layout is done. A room joins with one line once its scene carries the layout.
-struct Room {
-    int pick;
-    const char* name;
-};
-const Room kRooms[] = {{1, "crocodile"}, {2, "lion"}, {3, "panda"}, {4, "dog"}};
+// Every patient's room.
+using Room = patients::Patient;
+const auto kRooms = patients::all();
 
 const eng::Color kClear{1, 0, 1, 1};  // the camera's clear colour while a shot is taken
 

@@ -32,6 +32,15 @@ const Patient kPatients[] = {
 
 void PrintTo(const Patient& p, std::ostream* os) { *os << p.name; }
 
+TEST(StagePlaythrough, ListsEveryPatient) {
+    std::vector<std::string> names;
+    for (const Patient& p : kPatients) {
+        names.push_back(p.name);
+        EXPECT_STREQ(p.name, patientlist::byPick(p.pick).title) << "pick " << p.pick;
+    }
+    patientlist::expectEveryPatient(names, "the stage play-through's patients");
+}
+
 class StagePlaythrough : public ::testing::TestWithParam<Patient> {};
 
 TEST_P(StagePlaythrough, ZoomTrayDragCompletionAndBackToTheHall) {

@@ -28,6 +28,7 @@
 #include "services/AudioManager.h"
 #include "services/GameManager.h"
 #include "tests/support/mini_scene.h"
+#include "tests/support/patient_list.h"
 #include "tools/cleaning/tuthBrushScript.h"
 #include "tools/extraction/PickUpBonesScript.h"
 
@@ -61,15 +62,9 @@ inline const std::string kSmallBank = R"(
       ] }
 )";
 
-// Names of the hall's objects, by pick 1..4.
-inline const char* seatedName(int pick) {
-    static const char* const n[] = {"", "crocodileObject", "lionObject", "pandaobject", "dogObject"};
-    return n[pick];
-}
-inline const char* walkingName(int pick) {
-    static const char* const n[] = {"", "walkingCrocodile", "walkingLion", "walkingPanda", "walkingDog"};
-    return n[pick];
-}
+// Names of the hall's objects, by pick (the patient table's rows).
+inline const char* seatedName(int pick) { return patientlist::byPick(pick).seatedName; }
+inline const char* walkingName(int pick) { return patientlist::byPick(pick).walkingName; }
 
 class Game {
 public:
@@ -117,13 +112,13 @@ public:
     int lastPick() const {
         auto& t = driver_.traceLines();
         for (auto it = t.rbegin(); it != t.rend(); ++it)
-            if (it->size() == 1 && (*it)[0] >= '1' && (*it)[0] <= '4') return (*it)[0] - '0';
+            if (int pick = patientlist::pickOf(*it)) return pick;
         return 0;
     }
     int pickCount() const {
         int n = 0;
         for (auto& l : driver_.traceLines())
-            if (l.size() == 1 && l[0] >= '1' && l[0] <= '4') ++n;
+            if (patientlist::isPick(l)) ++n;
         return n;
     }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "flow/patients.h"
 #include "tests/support/mini_scene.h"
+#include "tests/support/patient_list.h"
 #include "treatment/plan.h"
 
 namespace {
@@ -69,8 +71,12 @@ void carriers(const eng::ObjectDesc& o, const std::string& prefix, const std::st
     for (const auto& child : o.children) carriers(child, path + "/", type, out);
 }
 
-const std::map<std::string, std::string> kScenes = {
-    {"crocodile", "1-crocodile.json"}, {"lion", "2-lion.json"}, {"panda", "3-panda.json"}, {"dog", "4-dog.json"}};
+// Patient -> its room's scene file, from the patient table.
+const std::map<std::string, std::string> kScenes = [] {
+    std::map<std::string, std::string> m;
+    for (const patients::Patient& p : patients::all()) m[p.name] = patientlist::sceneFile(p);
+    return m;
+}();
 
 }  // namespace
 
@@ -103,4 +109,11 @@ TEST(ReadmeMap, EveryStationWithAPlanFlagHasARow) {
     std::set<std::string> mapped;
     for (const Row& r : mapRows()) mapped.insert(r.cls);
     for (const std::string& station : plan::stations()) EXPECT_TRUE(mapped.count(station)) << station << " has no row in README.md's map";
+}
+
+TEST(ReadmeMap, HasRowsForEveryPatientOfTheTable) {
+    std::set<std::string> patientsMapped;
+    for (const Row& r : mapRows())
+        if (r.patient != "—") patientsMapped.insert(r.patient);
+    patientlist::expectEveryPatient({patientsMapped.begin(), patientsMapped.end()}, "README.md's map of required names");
 }
