@@ -4,7 +4,7 @@
 # Extra arguments go to the game (see README: options).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --game-only
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running the game headless with --autoplay instead." >&2
   exec build/smile-safari --headless --autoplay --playthroughs 1 "$@"

@@ -5,7 +5,7 @@
 # ./test.sh --quick skips the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+WANT_XVFB=1 scripts/setup.sh
 build/smile-safari --check-scenes
 (cd build && ctest --output-on-failure -j"$(nproc)")
 if [ "${1:-}" != --quick ]; then

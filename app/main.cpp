@@ -11,12 +11,17 @@
 // Without a display the game says so and runs headless with --autoplay. The same options and
 // seed give the same trace lines: the headless front end has a fixed frame, and autoplay
 // counts frames, not wall time.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
@@ -78,95 +83,120 @@ const char* const kUsage =
     "                         burst of N before each scene's play\n"
     "  --help                 this text\n";
 
+// A whole number from lo to hi, written out in full ("2x", "-1" and "1e3" are not counts).
+std::optional<long long> wholeNumber(const char* text, long long lo, long long hi) {
+    long long n = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, ec] = std::from_chars(text, end, n);
+    if (ec != std::errc() || at != end || at == text || n < lo || n > hi) return std::nullopt;
+    return n;
+}
+
+// A finite number of seconds above 0, written out in full.
+std::optional<double> positiveSeconds(const char* text) {
+    double s = 0;
+    const char* end = text + std::strlen(text);
+    auto [at, ec] = std::from_chars(text, end, s);
+    if (ec != std::errc() || at != end || at == text || !std::isfinite(s) || s <= 0) return std::nullopt;
+    return s;
+}
+
 // Parses the command line; returns an exit code >= 0 when the program should stop at once.
+// A value that makes no sense (a count of 0 or below, a seed out of range, a trailing letter)
+// is refused with one line and status 2: nothing is silently changed or left to run for ever.
 int parse(int argc, char** argv, Options& o) {
+    constexpr long long kMaxInt = std::numeric_limits<int>::max();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {
-                std::cerr << "smile-safari: " << a << " needs " << what << "\n" << kUsage;
+                eng::diagnostic("app", a + " needs " + what);
+                std::cerr << kUsage;
                 return nullptr;
             }
             return argv[++i];
         };
-        try {
-            if (a == "--help" || a == "-h") {
-                std::cout << kUsage;
-                return 0;
-            } else if (a == "--headless") {
-                o.headless = true;
-            } else if (a == "--autoplay") {
-                o.autoplay = true;
-            } else if (a == "--check-scenes") {
-                o.checkScenes = true;
-            } else if (a == "--component-reference") {
-                o.printReference = true;
-            } else if (a == "--update-docs" || a == "--check-docs") {
-                const char* v = value("a markdown file");
-                if (!v) return 2;
-                (a == "--update-docs" ? o.updateDocs : o.checkDocs) = v;
-            } else if (a == "--seed") {
-                const char* v = value("a number");
-                if (!v) return 2;
-                o.seed = static_cast<uint32_t>(std::stoul(v));
-                o.seeded = true;
-            } else if (a == "--seconds") {
-                const char* v = value("a number of seconds");
-                if (!v) return 2;
-                o.seconds = std::stod(v);
-            } else if (a == "--playthroughs") {
-                const char* v = value("a count");
-                if (!v) return 2;
-                o.playthroughs = std::stoi(v);
-            } else if (a == "--frames") {
-                const char* v = value("a count");
-                if (!v) return 2;
-                o.frames = std::stoll(v);
-                if (o.frames < 0) throw std::invalid_argument("negative");
-            } else if (a == "--screenshot-dir") {
-                const char* v = value("a folder");
-                if (!v) return 2;
-                o.screenshotDir = v;
-            } else if (a == "--data-dir") {
-                const char* v = value("a folder");
-                if (!v) return 2;
-                o.dataDir = v;
-            } else if (a == "--monkey") {
-                const char* v = value("a number of events");
-                if (!v) return 2;
-                o.monkey = std::stoi(v);
-                if (o.monkey < 0) throw std::invalid_argument("negative");
-            } else if (a == "--scene-dir") {
-                const char* v = value("a folder");
-                if (!v) return 2;
-                o.sceneDir = v;
-            } else if (a == "--ads") {
-                const char* v = value("fill, nofill, slow or fail");
-                if (!v) return 2;
-                auto mode = eng::ads::parseMode(v);
-                if (!mode) {
-                    std::cerr << "smile-safari: --ads takes fill, nofill, slow or fail, not '" << v << "'\n";
-                    return 2;
-                }
-                o.ads = *mode;
-            } else if (a == "--window") {
-                const char* v = value("a size such as 1280x720");
-                if (!v) return 2;
-                int w = 0, h = 0;
-                char x = 0, rest = 0;
-                if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                    h < 64 || w > 8192 || h > 8192) {
-                    std::cerr << "smile-safari: --window takes WIDTHxHEIGHT in pixels (64..8192), not '" << v << "'\n";
-                    return 2;
-                }
-                o.width = w;
-                o.height = h;
-            } else {
-                std::cerr << "smile-safari: unknown option '" << a << "'\n" << kUsage;
-                return 2;
-            }
-        } catch (const std::exception&) {
-            std::cerr << "smile-safari: " << a << ": '" << argv[i] << "' is not a valid value\n";
+        auto refuse = [&](const std::string& wants, const char* v) {
+            eng::diagnostic("app", a + " takes " + wants + ", not '" + v + "'");
+            return 2;
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--check-scenes") {
+            o.checkScenes = true;
+        } else if (a == "--component-reference") {
+            o.printReference = true;
+        } else if (a == "--update-docs" || a == "--check-docs") {
+            const char* v = value("a markdown file");
+            if (!v) return 2;
+            (a == "--update-docs" ? o.updateDocs : o.checkDocs) = v;
+        } else if (a == "--seed") {
+            const char* v = value("a number");
+            if (!v) return 2;
+            auto n = wholeNumber(v, 0, std::numeric_limits<uint32_t>::max());
+            if (!n) return refuse("a whole number from 0 to 4294967295", v);
+            o.seed = static_cast<uint32_t>(*n);
+            o.seeded = true;
+        } else if (a == "--seconds") {
+            const char* v = value("a number of seconds");
+            if (!v) return 2;
+            auto s = positiveSeconds(v);
+            if (!s) return refuse("a number of seconds above 0", v);
+            o.seconds = *s;
+        } else if (a == "--playthroughs") {
+            const char* v = value("a count");
+            if (!v) return 2;
+            auto n = wholeNumber(v, 1, kMaxInt);
+            if (!n) return refuse("a whole number from 1", v);
+            o.playthroughs = static_cast<int>(*n);
+        } else if (a == "--frames") {
+            const char* v = value("a count");
+            if (!v) return 2;
+            auto n = wholeNumber(v, 1, std::numeric_limits<long long>::max());
+            if (!n) return refuse("a whole number from 1", v);
+            o.frames = *n;
+        } else if (a == "--screenshot-dir") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o.screenshotDir = v;
+        } else if (a == "--data-dir") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o.dataDir = v;
+        } else if (a == "--monkey") {
+            const char* v = value("a number of events");
+            if (!v) return 2;
+            auto n = wholeNumber(v, 0, kMaxInt);
+            if (!n) return refuse("a whole number from 0", v);
+            o.monkey = static_cast<int>(*n);
+        } else if (a == "--scene-dir") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o.sceneDir = v;
+        } else if (a == "--ads") {
+            const char* v = value("fill, nofill, slow or fail");
+            if (!v) return 2;
+            auto mode = eng::ads::parseMode(v);
+            if (!mode) return refuse("fill, nofill, slow or fail", v);
+            o.ads = *mode;
+        } else if (a == "--window") {
+            const char* v = value("a size such as 1280x720");
+            if (!v) return 2;
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 8192 || h > 8192)
+                return refuse("WIDTHxHEIGHT in pixels (64..8192)", v);
+            o.width = w;
+            o.height = h;
+        } else {
+            eng::diagnostic("app", "unknown option '" + a + "'");
+            std::cerr << kUsage;
             return 2;
         }
     }
@@ -201,6 +231,15 @@ int reference(const Options& opt, const char* self) {
     return out ? 0 : 1;
 }
 
+// Without data or a working hall there is no game: one line says why, and where a player sits
+// at a screen (not headless, not a check) a message box says it too, with no window needed.
+int cannotStart(const Options& opt, const std::string& why, const std::string& details = "") {
+    eng::diagnostic("app", why);
+    if (!opt.headless && !opt.checkScenes)
+        eng::showStartupMessage("Smile Safari cannot start", details.empty() ? why : why + "\n\n" + details);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,11 +249,9 @@ int main(int argc, char** argv) {
 
     std::string tried;
     auto data = eng::assets::findDataDir(opt.dataDir, &tried);
-    if (!data) {
-        std::cerr << "smile-safari: no game data (scenes/0-*.json) found; looked in: " << tried
-                  << " (use --data-dir DIR or SMILE_SAFARI_DATA)\n";
-        return 2;
-    }
+    if (!data)
+        return cannotStart(opt, "no game data (scenes/0-*.json) found; looked in: " + tried +
+                                    " (use --data-dir DIR or SMILE_SAFARI_DATA)");
     eng::assets::useDataDir(*data);
     // Scenes from elsewhere (a broken copy, say), with the game's own art and sounds.
     if (!opt.sceneDir.empty()) eng::assets::setSceneDir(opt.sceneDir);
@@ -236,6 +273,17 @@ int main(int argc, char** argv) {
             if (index == 0) hallFaults += line + "\n";
         }
     }
+    if (!hallFaults.empty())
+        return cannotStart(opt, "The waiting hall (scene 0) cannot be loaded, so the game cannot start.", hallFaults);
+    if (!opt.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.screenshotDir, ec);
+        if (ec || !std::filesystem::is_directory(opt.screenshotDir, ec)) {
+            eng::diagnostic("app", "--screenshot-dir: cannot make the folder '" + opt.screenshotDir + "'" +
+                                       (ec ? " (" + ec.message() + ")" : ""));
+            return 2;
+        }
+    }
 
     eng::FrontendOptions fopt;
     fopt.icon = "art/icon/smile-safari.svg";
@@ -246,19 +294,12 @@ int main(int argc, char** argv) {
         std::string error;
         frontend = eng::makeWindowFrontend(fopt, &error);
         if (!frontend) {
-            std::cerr << "smile-safari: no display could be opened (" << error
-                      << "): running headless with --autoplay instead\n";
+            eng::diagnostic("app", "no display could be opened (" + error + "): running headless with --autoplay instead");
             opt.headless = true;
             opt.autoplay = true;
         }
     }
     if (!frontend) frontend = eng::makeHeadlessFrontend(fopt);
-    if (!hallFaults.empty()) {
-        const std::string why = "The waiting hall (scene 0) cannot be loaded, so the game cannot start.";
-        std::cerr << "smile-safari: " << why << "\n";
-        frontend->showMessage("Smile Safari cannot start", why + "\n\n" + hallFaults);
-        return 2;
-    }
 
     eng::Engine::Options eopt;
     eopt.seed = opt.seed;
@@ -274,21 +315,16 @@ int main(int argc, char** argv) {
         if (auto mixer = eng::makeMixerAudioAsync()) engine.setAudioBackend(std::move(mixer));
     }
 
-    if (!opt.screenshotDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(opt.screenshotDir, ec);
-    }
-
     int loadsSeen = 0;
     int returns = 0;  // loads of the hall after the first
-    int shots = 0;
+    int shots = 0, shotsWritten = 0;
     double nextShot = 0;
     auto shoot = [&](const char* why) {
         char name[96];
         std::snprintf(name, sizeof name, "/shot-%04d-scene%d-%s-%07.2fs.png", shots++, engine.sceneIndex(), why,
                       engine.gameTime());
-        if (!frontend->screenshot(engine, opt.screenshotDir + name))
-            eng::diagnostic("app", "screenshot failed: " + opt.screenshotDir + name);
+        if (frontend->screenshot(engine, opt.screenshotDir + name)) ++shotsWritten;
+        else eng::diagnostic("app", "screenshot failed: " + opt.screenshotDir + name);
     };
 
     auto frameFn = [&] {
@@ -333,7 +369,12 @@ int main(int argc, char** argv) {
     } catch (const app::StopRun&) {
         // The run ended as asked.
     } catch (const std::exception& e) {
-        std::cerr << "smile-safari: " << e.what() << "\n";
+        eng::diagnostic("app", e.what());
+        return 1;
+    }
+    if (shots > 0 && shotsWritten == 0) {
+        eng::diagnostic("app", "none of the " + std::to_string(shots) + " screenshots could be written to " +
+                                   opt.screenshotDir);
         return 1;
     }
     return 0;

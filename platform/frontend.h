@@ -36,8 +36,6 @@ public:
     virtual bool headless() const = 0;
     // Null when it has drawn nothing yet.
     virtual const RasterStats* rasterStats() const { return nullptr; }
-    // Shows a message the player must see (the game cannot start), where there is a window.
-    virtual void showMessage(const std::string& /*title*/, const std::string& /*text*/) {}
 };
 
 struct FrontendOptions {
@@ -49,5 +47,10 @@ struct FrontendOptions {
 // Null when no display can be opened (the caller falls back to headless).
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std::string* error);
 std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& options);
+
+// Tells the player at the screen why the game cannot start: a message box of its own, before
+// any window is open, that waits for the player's OK. A terminating signal (SIGTERM, SIGINT)
+// still ends the program while it is open. False when no box can be shown (no display).
+bool showStartupMessage(const std::string& title, const std::string& text);
 
 }  // namespace eng

@@ -54,6 +54,9 @@ struct SceneDesc {
 struct LoadResult {
     std::shared_ptr<SceneDesc> scene;  // null when there were faults
     std::vector<std::string> faults;   // one line each
+    // With faults: what could be read of the file all the same (never loaded; the scene check
+    // still checks the assets it names). Null when the file is not JSON at all.
+    std::shared_ptr<SceneDesc> partial;
     // With lenient assets only: the art, sounds and controllers not found, one line each; the
     // scene is still usable (those draw nothing or stay silent).
     struct Missing {

@@ -6,6 +6,7 @@
 #include "platform/core/scene_check.h"
 
 #include <map>
+#include <set>
 #include <ostream>
 
 #include "platform/core/assets.h"
@@ -48,10 +49,12 @@ void collectAssets(const ObjectDesc& o, const std::string& file, const std::stri
 int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices) {
     const CheckReaders& readers = checkReaders();
     int faults = 0;
+    std::set<std::string> reported;
     auto report = [&](std::string line) {
-        // One line each, whatever a file held.
+        // One line each, whatever a file held; a fault the loader named already is not repeated.
         for (char& ch : line)
             if (ch == '\n' || ch == '\r') ch = ' ';
+        if (!reported.insert(line).second) return;
         out << line << '\n';
         ++faults;
     };
@@ -82,11 +85,13 @@ int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices
     for (auto& [index, path] : files) {
         LoadResult r = loadSceneFile(path);
         for (const std::string& f : r.faults) report(f);
-        if (!r.scene) continue;
-        const std::string& file = r.scene->file;
-        for (size_t i = 0; i < r.scene->objects.size(); ++i) collectAssets(r.scene->objects[i], file, "", i, uses);
-        for (size_t i = 0; i < r.scene->templates.size(); ++i)
-            collectAssets(r.scene->templates[i], file, "templates", i, uses);
+        // A file with faults still has its controllers and art checked, as far as it could be read.
+        const SceneDesc* scene = r.scene ? r.scene.get() : r.partial.get();
+        if (!scene) continue;
+        const std::string& file = scene->file;
+        for (size_t i = 0; i < scene->objects.size(); ++i) collectAssets(scene->objects[i], file, "", i, uses);
+        for (size_t i = 0; i < scene->templates.size(); ++i)
+            collectAssets(scene->templates[i], file, "templates", i, uses);
     }
     const auto& controllers = uses.controllers;
     for (auto& [asset, use] : controllers) {

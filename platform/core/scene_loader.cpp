@@ -133,6 +133,7 @@ public:
         out.faults = std::move(faults_);
         out.missingAssets = std::move(missing_);
         if (out.faults.empty()) out.scene = std::move(scene);
+        else out.partial = std::move(scene);
         return out;
     }
 
@@ -353,7 +354,9 @@ private:
                 if (!v.is_array()) { fault(path, "components: expected a list, got " + typeName(v)); continue; }
                 for (size_t i = 0; i < v.size(); ++i) {
                     ComponentDesc c;
-                    if (component(v[i], path, i, c)) d.components.push_back(std::move(c));
+                    // A component with a faulty field keeps its good ones: the file is not loaded,
+                    // but the scene check still checks the assets they name.
+                    if (component(v[i], path, i, c) || !c.fields.empty()) d.components.push_back(std::move(c));
                 }
             } else if (key == "children") {
                 if (!v.is_array()) { fault(path, "children: expected a list of objects, got " + typeName(v)); continue; }

@@ -11,6 +11,13 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#define SMILE_BOX_IN_A_CHILD 1
+#endif
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -126,10 +133,6 @@ public:
 
     bool headless() const override { return false; }
     const RasterStats* rasterStats() const override { return &canvas_.stats(); }
-    void showMessage(const std::string& title, const std::string& text) override {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
-    }
-
 private:
     enum class Owner { None, Mouse, Finger };
 
@@ -228,6 +231,48 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return std::make_unique<WindowFrontend>(window, renderer);
+}
+
+namespace {
+#ifdef SMILE_BOX_IN_A_CHILD
+// SDL shows an X11 message box from a child process and waits for it, riding out signals; so a
+// terminating signal ends that child too, then this process by the signal's default action.
+char boxChildren[64];  // /proc/self/task/<main thread>/children
+
+extern "C" void endWithTheBox(int sig) {
+    // Only calls that are safe inside a signal handler.
+    if (int fd = open(boxChildren, O_RDONLY); fd >= 0) {
+        char buf[128];
+        long pid = 0;
+        bool inNumber = false;
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buf[i] >= '0' && buf[i] <= '9') {
+                    pid = pid * 10 + (buf[i] - '0');
+                    inNumber = true;
+                } else {
+                    if (inNumber) kill(static_cast<pid_t>(pid), SIGTERM);
+                    pid = 0;
+                    inNumber = false;
+                }
+            }
+        if (inNumber) kill(static_cast<pid_t>(pid), SIGTERM);
+        close(fd);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+#endif
+}  // namespace
+
+bool showStartupMessage(const std::string& title, const std::string& text) {
+#ifdef SMILE_BOX_IN_A_CHILD
+    std::snprintf(boxChildren, sizeof boxChildren, "/proc/self/task/%ld/children", static_cast<long>(getpid()));
+    std::signal(SIGTERM, endWithTheBox);
+    std::signal(SIGINT, endWithTheBox);
+#endif
+    // No window is needed: SDL opens the box on the display by itself.
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 }  // namespace eng

@@ -109,7 +109,7 @@ TEST_F(Assets, GameWithoutDataNamesThePlacesItTriedAndFails) {
     for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
     int status = pclose(p);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(out, "smile-safari: no game data (scenes/0-*.json) found; looked in: " + (dir / "art").string() +
+    EXPECT_EQ(out, "app: no game data (scenes/0-*.json) found; looked in: " + (dir / "art").string() +
                        " (use --data-dir DIR or SMILE_SAFARI_DATA)\n");
 }
 

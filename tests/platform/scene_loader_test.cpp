@@ -367,6 +367,25 @@ TEST_F(LoaderTest, CheckScenesReportsSceneAndControllerFaults) {
     EXPECT_EQ(checkScenes((root_ / "empty").string(), none), 1) << none.str();
 }
 
+// A scene file with another fault still has every controller it names checked: the faulty
+// object and the good ones beside it.
+TEST_F(LoaderTest, CheckScenesChecksTheControllersOfAFaultyScene) {
+    fs::path dir = root_ / "faulty";
+    write(root_ / "assets/anim/bad.json", R"({"default": "idle", "states": {"in": {}}})");
+    write(dir / "0-hall.json", R"({"objects": [
+        {"id": "x", "components": [{"type": "Nope"}, {"type": "LoaderProbe", "controller": "anim/bad.json"}]},
+        {"id": "y", "components": [{"type": "LoaderProbe", "i": "two", "controller": "anim/tray.json"}]}]})");
+    std::ostringstream out;
+    EXPECT_EQ(checkScenes(dir.string(), out), 3) << out.str();
+    const std::string text = out.str();
+    for (const char* line : {
+             "0-hall.json: x: Nope: unknown component type\n",
+             "0-hall.json: y: LoaderProbe.i: expected an integer, got a text\n",
+             "anim/bad.json: default: \"idle\" is not one of its states (used by 0-hall.json: x: LoaderProbe.controller)\n",
+             "checked 1 scene file and 2 controllers: 3 faults\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+}
+
 // Files whose names only look like scene files are skipped by the check as by the loader,
 // however long their number; the real scene beside them is still checked.
 TEST_F(LoaderTest, CheckScenesSkipsNamesThatAreNotSceneFiles) {

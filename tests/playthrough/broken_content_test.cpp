@@ -76,7 +76,7 @@ TEST(BrokenContent, WithoutAWorkingHallTheGameSaysWhyAndStopsWithStatusTwo) {
         gamerun::GameRun r = runGame("--headless --autoplay --playthroughs 1" + copy.arg(), 10);
         EXPECT_EQ(r.exitCode(), 2) << r.err;
         EXPECT_NE(r.err.find(k.why), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("smile-safari: The waiting hall (scene 0) cannot be loaded"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("app: The waiting hall (scene 0) cannot be loaded"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << "nothing ran";
     }
 }

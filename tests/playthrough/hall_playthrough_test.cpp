@@ -252,7 +252,7 @@ TEST(CommandLine, BadOptionsAreRefusedWithAMessage) {
         SCOPED_TRACE(args);
         GameRun r = runGame(args);
         EXPECT_NE(r.code, 0);
-        EXPECT_NE(r.err.find("smile-safari:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("app: ", 0), 0u) << r.err;
     }
 }
 
