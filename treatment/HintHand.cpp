@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 ENG_REGISTER(HintHand) {
     t.field("hand", &HintHand::hand);
@@ -18,36 +17,9 @@ namespace {
 
 using Groups = std::vector<std::vector<std::string>>;
 
-// Each station class and the tags its contact handlers test. Pickers that carry an item (a
-// child with one of their tags) are shown the way to the dustbin instead.
-const std::map<std::string, Groups>& stationTags() {
-    static const std::map<std::string, Groups> t = {
-        {"PickUpBonesScript", {{"simpleBone", "fishBone"}}},
-        {"tuthBrushScript", {{"dirt"}}},
-        {"PandaBrush", {{"dirt"}}},
-        {"CavityRemover", {{"cavity1"}}},
-        {"cavityRemove", {{"cavity1"}}},
-        {"blackcavity", {{"cavity2"}}},
-        {"BlackCavityRemove", {{"cavity2"}}},
-        {"Laiser", {{"cavity3"}}},
-        {"LaiserScript", {{"cavity2"}}},
-        {"laiserScript", {{"cavity3"}}},
-        {"GermDetetorP", {{"Germs"}, {"germspray"}}},
-        {"germDectectorD", {{"Germs"}, {"germspray"}}},
-        {"GermSpray", {{"Germs"}}},
-        {"GermSprayP", {{"Germs"}}},
-        {"TeethPicker", {{"BadTeeth", "BadTeeth2", "BadTeeth3"}}},
-        {"teethPickerLn", {{"BadTeeth", "BadTeeth2", "BadTeeth3"}}},
-        {"TeethReplacer", {{"=Name"}}},
-        {"teethReplacerLn", {{"=Name"}}},
-        {"Tube", {{"cavity"}}},
-        {"LnTube", {{"cavity"}}},
-        {"Fan", {{"cavity"}}},
-        {"LnFan", {{"cavity"}}},
-        {"SpoonScript", {{"cavity3"}}},
-    };
-    return t;
-}
+// The tags a station works on, by preference, from its declared targets: a replacer's tag is
+// the value of its own field.
+Groups wantedBy(const eng::Component& station, const eng::Targets& targets);
 
 const eng::Collider* workingCollider(const eng::Object& tool) {
     for (const auto& c : tool.components())
@@ -86,16 +58,27 @@ std::string stringField(const eng::Component& c, const std::string& field) {
 
 float ease(float t) { return t * t * (3 - 2 * t); }
 
+Groups wantedBy(const eng::Component& station, const eng::Targets& targets) {
+    Groups out;
+    for (int g = 0; g < targets.groups(); ++g) {
+        out.emplace_back();
+        for (int i = 0; i < targets.size(g); ++i) out.back().emplace_back(targets.tag(g, i));
+    }
+    if (!targets.tagField().empty()) out.push_back({stringField(station, std::string(targets.tagField()))});
+    return out;
+}
+
 }  // namespace
 
-const std::vector<std::vector<std::string>>* HintHand::tagsOf(const std::string& stationType) {
-    auto it = stationTags().find(stationType);
-    return it == stationTags().end() ? nullptr : &it->second;
+const eng::Targets* HintHand::targetsOf(const std::string& stationType) {
+    const eng::TypeInfo* info = eng::Registry::instance().find(stationType);
+    return info ? info->targets : nullptr;
 }
 
 std::vector<std::string> HintHand::stationTypes() {
     std::vector<std::string> out;
-    for (const auto& [name, groups] : stationTags()) out.push_back(name);
+    for (const std::string& name : eng::Registry::instance().names())
+        if (targetsOf(name)) out.push_back(name);
     return out;
 }
 
@@ -134,16 +117,16 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
                 if (held && held->activeInHierarchy()) tools.push_back(held);
     }
     const eng::Component* station = nullptr;
-    const Groups* groups = nullptr;
+    const eng::Targets* targets = nullptr;
     for (eng::ObjectRef slot : tools) {
         auto sr = slot->get<eng::SpriteRenderer>();
         if (!sr || sr->sprite.path != shown) continue;
         for (const auto& c : slot->components())
-            if ((groups = tagsOf(c->typeName()))) {
+            if ((targets = targetsOf(c->typeName()))) {
                 station = c.get();
                 break;
             }
-        if (groups) {
+        if (targets) {
             tool_ = slot;
             break;
         }
@@ -153,12 +136,11 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
     const eng::Collider* work = workingCollider(tool);
     eng::Vec2 home = tool.position().xy();
 
-    Groups wanted = *groups;
-    for (auto& g : wanted)
-        for (auto& tag : g)
-            if (tag.rfind("=", 0) == 0) tag = stringField(*station, tag.substr(1));
-    for (const auto& g : wanted)
-        if (carries(tool, g)) wanted = {{"dustbin"}};
+    Groups wanted = wantedBy(*station, *targets);
+    // A tool that carries one of its items is shown the way to what frees it.
+    if (!targets->freedBy().empty())
+        for (const auto& g : wanted)
+            if (carries(tool, g)) wanted = {{std::string(targets->freedBy())}};
 
     eng::Engine* e = eng::Engine::current();
     for (const auto& g : wanted) {

@@ -29,9 +29,11 @@ public:
     eng::ObjectRef currentTool() const { return tool_; }
     eng::ObjectRef currentTarget() const { return target_; }
 
-    // The tags a station works on, by the station's component type, in order of preference: the
-    // first group with a live object wins. A replacer's tag is its `Name` field ("=Name").
-    static const std::vector<std::vector<std::string>>* tagsOf(const std::string& stationType);
+    // The tags a station works on, as its class declares them (kTargets, recorded when it
+    // registers), by the station's component type; nullptr for a type that declares none. The
+    // first group with a live object wins.
+    static const eng::Targets* targetsOf(const std::string& stationType);
+    // Every registered type that declares its targets.
     static std::vector<std::string> stationTypes();
 
     void onStart() override;

@@ -21,6 +21,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/targets.h"
 
 namespace eng {
 
@@ -55,6 +56,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>> ops;
     uint32_t hooks = hook::Start | hook::Update;  // the passes its components take part in
+    const Targets* targets = nullptr;  // the tags its contact handlers work on (T::kTargets)
     const FieldInfo* findField(const std::string& n) const {
         for (auto& f : fields) if (f.name == n) return &f;
         return nullptr;
@@ -178,6 +180,7 @@ struct Registration {
         TypeInfo& info = Registry::instance().add(name, typeid(T));
         info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.hooks = hookMaskOf<T>();
+        if constexpr (requires { T::kTargets; }) info.targets = &T::kTargets;
         TypeBuilder<T> b(info);
         describe(b);
     }

@@ -1,6 +1,6 @@
-// The hint hand finds a tool's targets by its station's type name: the stations built so far are
-// all in its table under their registered names, and a replacer's tag is read from its own
-// `Name` field.
+// The hint hand finds a tool's targets by its station's type name, from the targets each station
+// declares and the registry records: every station is known under its registered name, and a
+// replacer's tag is read from its own `Name` field.
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -12,27 +12,29 @@ namespace {
 
 TEST(HintHandTable, BuiltStationsAreKnownByTheirNamesAndAReplacerReadsItsName) {
     auto names = HintHand::stationTypes();
-    EXPECT_EQ(names.size(), 23u);
+    // The 23 tool stations, the crocodile's magnifier toy and the dustbin.
+    EXPECT_EQ(names.size(), 25u);
     int registered = 0;
     for (const std::string& n : names) {
         const eng::TypeInfo* info = eng::Registry::instance().find(n);
-        if (!info) continue;  // a station still being built
+        ASSERT_NE(info, nullptr) << n;
         ++registered;
-        for (const auto& group : *HintHand::tagsOf(n))
-            for (const std::string& tag : group) {
-                EXPECT_FALSE(tag.empty()) << n;
-                if (tag[0] != '=') continue;
-                const eng::FieldInfo* f = info->findField(tag.substr(1));
-                ASSERT_NE(f, nullptr) << n << " has no field " << tag.substr(1);
-                ASSERT_TRUE(f->get) << n << "." << tag.substr(1) << " cannot be read back";
-                auto c = info->create();
-                EXPECT_TRUE(std::holds_alternative<std::string>(f->get(*c))) << n;
-            }
+        const eng::Targets& targets = *HintHand::targetsOf(n);
+        EXPECT_TRUE(targets.groups() > 0 || !targets.tagField().empty()) << n << " declares no tag";
+        for (int g = 0; g < targets.groups(); ++g)
+            for (int i = 0; i < targets.size(g); ++i) EXPECT_FALSE(targets.tag(g, i).empty()) << n;
+        if (targets.tagField().empty()) continue;
+        const std::string field(targets.tagField());
+        const eng::FieldInfo* f = info->findField(field);
+        ASSERT_NE(f, nullptr) << n << " has no field " << field;
+        ASSERT_TRUE(f->get) << n << "." << field << " cannot be read back";
+        auto c = info->create();
+        EXPECT_TRUE(std::holds_alternative<std::string>(f->get(*c))) << n;
     }
-    EXPECT_GE(registered, 7) << "the panda's seven stations at least";
+    EXPECT_EQ(registered, static_cast<int>(names.size()));
     for (const char* panda : {"blackcavity", "Laiser", "PandaBrush", "GermDetetorP", "GermSprayP", "Tube", "Fan"})
-        EXPECT_NE(eng::Registry::instance().find(panda), nullptr) << panda;
-    EXPECT_EQ(HintHand::tagsOf("DragScript"), nullptr) << "not a station";
+        EXPECT_NE(HintHand::targetsOf(panda), nullptr) << panda;
+    EXPECT_EQ(HintHand::targetsOf("DragScript"), nullptr) << "not a station";
 }
 
 }  // namespace

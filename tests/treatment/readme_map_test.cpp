@@ -32,7 +32,38 @@ std::string read(const fs::path& p) {
 struct Row {
     std::string line, patient, cls, file;
     std::vector<std::string> objects;  // one or more object paths
+    std::string tags;                  // "Tags it works on", as written
 };
+
+// The "Tags it works on" cell read back: `"a", "b"; "c" frees it` or `its `Name` (...)`.
+struct ListedTags {
+    std::vector<std::string> tags;
+    std::string freedBy, tagField;
+};
+ListedTags parseTags(const std::string& cell) {
+    ListedTags out;
+    if (cell.rfind("its `", 0) == 0) {
+        out.tagField = cell.substr(5, cell.find('`', 5) - 5);
+        return out;
+    }
+    const size_t semi = cell.find(';');
+    auto quoted = [](const std::string& text) {
+        std::vector<std::string> q;
+        for (size_t a = text.find('"'); a != std::string::npos; a = text.find('"', a + 1)) {
+            const size_t b = text.find('"', a + 1);
+            if (b == std::string::npos) break;
+            q.push_back(text.substr(a + 1, b - a - 1));
+            a = b;
+        }
+        return q;
+    };
+    out.tags = quoted(cell.substr(0, semi));
+    if (semi != std::string::npos && cell.find("frees it", semi) != std::string::npos) {
+        auto f = quoted(cell.substr(semi));
+        if (!f.empty()) out.freedBy = f.front();
+    }
+    return out;
+}
 
 std::string unquote(std::string cell) {
     while (!cell.empty() && (cell.front() == ' ' || cell.front() == '`')) cell.erase(cell.begin());
@@ -58,7 +89,7 @@ std::vector<Row> mapRows() {
         std::istringstream os(cells[4]);
         std::string path;
         while (std::getline(os, path, ',')) objects.push_back(unquote(path));
-        rows.push_back({line, cells[0], cells[2], cells[3], objects});
+        rows.push_back({line, cells[0], cells[2], cells[3], objects, cells[5]});
     }
     return rows;
 }
@@ -116,4 +147,32 @@ TEST(ReadmeMap, HasRowsForEveryPatientOfTheTable) {
     for (const Row& r : mapRows())
         if (r.patient != "—") patientsMapped.insert(r.patient);
     patientlist::expectEveryPatient({patientsMapped.begin(), patientsMapped.end()}, "README.md's map of required names");
+}
+
+// Each row's tags are what its class declares (kTargets, recorded at registration): every tag a
+// row names is declared, the rows of a class together name all its declared tags, and what frees
+// a carrying tool and a replacer's tag field are the declared ones.
+TEST(ReadmeMap, TagsAreTheStationsDeclaredTargets) {
+    std::map<std::string, std::set<std::string>> listedByClass;
+    for (const Row& r : mapRows()) {
+        SCOPED_TRACE(r.line);
+        const eng::TypeInfo* info = eng::Registry::instance().find(r.cls);
+        ASSERT_NE(info, nullptr) << r.cls << " is not registered";
+        ASSERT_NE(info->targets, nullptr) << r.cls << " declares no targets (kTargets)";
+        const eng::Targets& t = *info->targets;
+        const ListedTags listed = parseTags(r.tags);
+        for (const std::string& tag : listed.tags) {
+            EXPECT_TRUE(t.has(tag)) << r.cls << " does not declare \"" << tag << "\"";
+            listedByClass[r.cls].insert(tag);
+        }
+        EXPECT_EQ(listed.freedBy, std::string(t.freedBy())) << r.cls << ": what frees it";
+        EXPECT_EQ(listed.tagField, std::string(t.tagField())) << r.cls << ": the field that gives its tag";
+    }
+    for (const auto& [cls, listed] : listedByClass) {
+        const eng::Targets& t = *eng::Registry::instance().find(cls)->targets;
+        for (int g = 0; g < t.groups(); ++g)
+            for (int i = 0; i < t.size(g); ++i)
+                EXPECT_TRUE(listed.count(std::string(t.tag(g, i))))
+                    << cls << " declares \"" << t.tag(g, i) << "\", which no row of README.md's map names";
+    }
 }

@@ -13,11 +13,11 @@ void BlackCavityRemove::onCreate() { Instance = self<BlackCavityRemove>(); }
 void BlackCavityRemove::onUpdate() {}
 
 void BlackCavityRemove::onContactBegin(const eng::Contact& other) {
-    if (other.tag == "cavity2") AudioManager::Instance->_Cavity->play();
+    if (kTargets.has(other.tag)) AudioManager::Instance->_Cavity->play();
 }
 
 void BlackCavityRemove::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity2") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::drillAway(other.object, other.position, eng::deltaTime() * 0.5f, Anim, sliderBar, 0.33f, 0.99f,
                            starsparticleHolder, Stars)) {
         isActive = false;

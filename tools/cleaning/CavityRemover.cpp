@@ -16,7 +16,7 @@ void CavityRemover::onContactBegin(const eng::Contact&) {
 }
 
 void CavityRemover::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity1") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::drillAway(other.object, other.position, eng::deltaTime() * 0.5f, Anim, sliderBar, 0.5f, 1.0f,
                            starsparticleHolder, Stars)) {
         isActive = false;

@@ -6,6 +6,8 @@
 
 class CavityRemover : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity1"});
     static eng::Ref<CavityRemover> Instance;
     eng::ObjectRef Anim;  // the drill's working animation, shown while it works on a cavity
     eng::Ref<eng::Image> sliderBar;

@@ -12,7 +12,7 @@ PLAN_STATION_FLAG(Laiser);
 void Laiser::onCreate() { Instance = self<Laiser>(); }
 
 void Laiser::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity3") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Notification->play();

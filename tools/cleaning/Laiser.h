@@ -6,6 +6,8 @@
 
 class Laiser : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity3"});
     static eng::Ref<Laiser> Instance;
     static bool isActive;
     eng::Ref<eng::Image> sliderBar;

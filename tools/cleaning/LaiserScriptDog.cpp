@@ -11,7 +11,7 @@ PLAN_STATION_FLAG(LaiserScript);
 void LaiserScript::onCreate() { Instance = self<LaiserScript>(); }
 
 void LaiserScript::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity2") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Notification->play();

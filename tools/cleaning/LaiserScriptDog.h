@@ -7,6 +7,8 @@
 
 class LaiserScript : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity2"});
     static eng::Ref<LaiserScript> Instance;
     eng::ObjectRef tray;
     eng::Ref<eng::Image> sliderBar;

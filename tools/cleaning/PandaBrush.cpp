@@ -13,7 +13,7 @@ void PandaBrush::onCreate() { Instance = self<PandaBrush>(); }
 void PandaBrush::onStart() { org_position = object()->position(); }
 
 void PandaBrush::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "dirt") return;
+    if (!kTargets.has(other.tag)) return;
     eng::trace("enter int audio manager");
     AudioManager::Instance->_Brushing->play();
     // Bubbles even before the brush's turn; they last for the whole contact.
@@ -22,7 +22,7 @@ void PandaBrush::onContactBegin(const eng::Contact& other) {
 }
 
 void PandaBrush::onContactStay(const eng::Contact& other) {
-    if (other.tag != "dirt" || !isActive || particleholder.empty()) return;
+    if (!kTargets.has(other.tag) || !isActive || particleholder.empty()) return;
     if (station::fade(other.object, eng::deltaTime() / 5) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Brushing->stop();
@@ -41,7 +41,7 @@ void PandaBrush::onContactStay(const eng::Contact& other) {
 
 void PandaBrush::onContactEnd(const eng::Contact& other) {
     AudioManager::Instance->_Brushing->stop();
-    if (other.tag == "dirt" && !particleholder.empty() && isActive) {
+    if (kTargets.has(other.tag) && !particleholder.empty() && isActive) {
         eng::destroy(particleholder);
         starsparticleHolder = {};
         particleholder = {};

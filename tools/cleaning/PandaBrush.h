@@ -6,6 +6,8 @@
 
 class PandaBrush : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"dirt"});
     eng::ObjectRef tray;
     eng::Ref<eng::ParticleSystem> bubbles;
     eng::Ref<eng::ParticleSystem> Stars;

@@ -21,7 +21,7 @@ void blackcavity::onContactBegin(const eng::Contact&) {
 }
 
 void blackcavity::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity2") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::drillAway(other.object, other.position, eng::deltaTime() * 0.5f, Anim, sliderBar, 0.5f, 1.0f,
                            starsparticleHolder, Stars)) {
         isActive = false;

@@ -7,6 +7,8 @@
 
 class blackcavity : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity2"});
     static eng::Ref<blackcavity> Instance;
     eng::ObjectRef Anim;  // the drill's working animation, shown while it works on a cavity
     static bool isActive;

@@ -13,11 +13,11 @@ void cavityRemove::onCreate() { Instance = self<cavityRemove>(); }
 void cavityRemove::onUpdate() {}
 
 void cavityRemove::onContactBegin(const eng::Contact& other) {
-    if (other.tag == "cavity1") AudioManager::Instance->_Cavity->play();
+    if (kTargets.has(other.tag)) AudioManager::Instance->_Cavity->play();
 }
 
 void cavityRemove::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity1") return;
+    if (!kTargets.has(other.tag)) return;
     Anim->setActive(true);
     if (station::fade(other.object, eng::deltaTime() * 0.25f) > 0 || !starsparticleHolder.empty()) return;
 

@@ -7,6 +7,8 @@
 
 class cavityRemove : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity1"});
     static eng::Ref<cavityRemove> Instance;
     eng::ObjectRef Anim;  // the drill's working animation, shown while it works on a cavity
     eng::Ref<eng::ParticleSystem> Stars;

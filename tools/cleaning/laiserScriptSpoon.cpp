@@ -5,7 +5,7 @@
 #include "treatment/station.h"
 
 void laiserScript::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity3" || !starsparticleHolder.empty()) return;
+    if (!kTargets.has(other.tag) || !starsparticleHolder.empty()) return;
     AudioManager::Instance->_Notification->play();
     station::burst(starsparticleHolder, Stars, other.position);
     if (station::fillStep(sliderBar, 0.33f, 0.99f)) {

@@ -7,6 +7,8 @@
 
 class laiserScript : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity3"});
     eng::Ref<eng::Image> sliderBar;
     eng::Ref<eng::ParticleSystem> Stars;
 

@@ -15,14 +15,14 @@ void tuthBrushScript::onCreate() { Instance = self<tuthBrushScript>(); }
 void tuthBrushScript::onStart() { org_position = object()->position(); }
 
 void tuthBrushScript::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "dirt") return;
+    if (!kTargets.has(other.tag)) return;
     AudioManager::Instance->_Brushing->play();
     // Bubbles even before the brush's turn; they last for the whole contact.
     if (particleholder.empty()) particleholder = eng::spawn(bubbles.object(), other.position);
 }
 
 void tuthBrushScript::onContactStay(const eng::Contact& other) {
-    if (other.tag != "dirt" || !isActive || particleholder.empty()) return;
+    if (!kTargets.has(other.tag) || !isActive || particleholder.empty()) return;
     if (station::fade(other.object, eng::deltaTime() / 5) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Notification->stop();
@@ -49,7 +49,7 @@ void tuthBrushScript::onContactStay(const eng::Contact& other) {
 
 void tuthBrushScript::onContactEnd(const eng::Contact& other) {
     AudioManager::Instance->_Brushing->stop();
-    if (other.tag == "dirt" && !particleholder.empty() && isActive) {
+    if (kTargets.has(other.tag) && !particleholder.empty() && isActive) {
         eng::destroy(particleholder);
         starsparticleHolder = {};
         particleholder = {};

@@ -14,7 +14,7 @@ void PickUpBonesScript::onStart() { isActive = true; }
 
 void PickUpBonesScript::onContactBegin(const eng::Contact& other) {
     const std::string& tag = other.object->tag;
-    if (!picked && (tag == "simpleBone" || tag == "fishBone") && starsparticleHolder.empty()) {
+    if (!picked && kTargets.has(tag) && starsparticleHolder.empty()) {
         AudioManager::Instance->_Notification->play();
         picked = true;
         other.object->attachTo(object());  // the bone travels with the picker
@@ -22,7 +22,7 @@ void PickUpBonesScript::onContactBegin(const eng::Contact& other) {
         dustBin->setActive(true);
         dustBin->get<eng::Animator>()->play("dustbin");
     }
-    if (tag == "dustbin") {
+    if (tag == kTargets.freedBy()) {
         picked = false;
         starsparticleHolder = {};
     }

@@ -7,6 +7,9 @@
 
 class PickUpBonesScript : public eng::Component {
 public:
+    // The tags its contact handlers work on: the bones it picks up, and the dustbin that takes
+    // the one it carries.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"simpleBone", "fishBone"}).freedBy("dustbin");
     eng::Ref<eng::ParticleSystem> Stars;
 
 private:

@@ -9,19 +9,19 @@ PLAN_STATION_FLAG(TeethPicker);
 void TeethPicker::onCreate() { Instance = self<TeethPicker>(); }
 
 void TeethPicker::onContactBegin(const eng::Contact& other) {
-    if (!picked && other.tag == "BadTeeth") {
+    if (!picked && other.tag == kTargets.tag(0, 0)) {
         take(other);
         teeth1->setActive(true);
     }
-    if (!picked && other.tag == "BadTeeth2") {
+    if (!picked && other.tag == kTargets.tag(0, 1)) {
         take(other);
         teeth2->setActive(true);
     }
-    if (!picked && other.tag == "BadTeeth3") {
+    if (!picked && other.tag == kTargets.tag(0, 2)) {
         take(other);
         teeth3->setActive(true);
     }
-    if (other.tag == "dustbin") {
+    if (other.tag == kTargets.freedBy()) {
         picked = false;
         starsparticleHolder = {};
     }

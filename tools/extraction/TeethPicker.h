@@ -9,6 +9,10 @@
 
 class TeethPicker : public eng::Component {
 public:
+    // The tags its contact handlers work on: the bad teeth it pulls, and the dustbin that takes
+    // the one it carries.
+    static constexpr eng::Targets kTargets =
+        eng::Targets{}.group({"BadTeeth", "BadTeeth2", "BadTeeth3"}).freedBy("dustbin");
     static eng::Ref<TeethPicker> Instance;
 
 private:

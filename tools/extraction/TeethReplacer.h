@@ -10,6 +10,8 @@
 
 class TeethReplacer : public eng::Component {
 public:
+    // Its contact handlers work on the tag its `Name` names (the tooth it fits).
+    static constexpr eng::Targets kTargets = eng::Targets{}.tagField("Name");
     static eng::Ref<TeethReplacer> Instance;
     eng::ObjectRef cleanTeeth;
     eng::Ref<eng::Image> sliderBar;

@@ -8,11 +8,6 @@
 #include "tools/extraction/teethReplacerLn.h"
 #include "treatment/station.h"
 
-namespace {
-bool isBone(const std::string& tag) { return tag == "simpleBone" || tag == "fishBone"; }
-bool isBadTooth(const std::string& tag) { return tag == "BadTeeth" || tag == "BadTeeth2" || tag == "BadTeeth3"; }
-}  // namespace
-
 eng::ObjectRef& dustbinScript::slot(int number) {
     switch (number) {
         case 1: return bone1;
@@ -37,7 +32,7 @@ void dustbinScript::layDown(eng::ObjectRef item, eng::ObjectRef& place) {
 void dustbinScript::onContactBegin(const eng::Contact& other) {
     if (count > 4) return;
     eng::ObjectRef item = other.object;
-    if (isBone(item->tag)) {
+    if (kTargets.inGroup(kBones, item->tag)) {
         ++count;
         takeOffPicker(item);
         if (count >= 1 && count <= 4) {
@@ -48,7 +43,7 @@ void dustbinScript::onContactBegin(const eng::Contact& other) {
         return;  // a fifth bone stays where it was let go, turned off
     }
     if (count > 3) return;
-    if (isBadTooth(item->tag)) {
+    if (kTargets.inGroup(kBadTeeth, item->tag)) {
         ++count;
         takeOffPicker(item);
         if (count < 1 || count > 3) return;  // a fourth tooth is not laid down

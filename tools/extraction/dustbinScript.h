@@ -10,6 +10,10 @@
 
 class dustbinScript : public eng::Component {
 public:
+    // The tags its contact handlers work on: the bones and the bad teeth the pickers bring.
+    static constexpr int kBones = 0, kBadTeeth = 1;
+    static constexpr eng::Targets kTargets =
+        eng::Targets{}.group({"simpleBone", "fishBone"}).group({"BadTeeth", "BadTeeth2", "BadTeeth3"});
     // The four places in the bin: place-holders at first, then the items laid on them.
     eng::ObjectRef bone1, bone2, bone3, bone4;
     eng::Ref<eng::Image> SlideBar;

@@ -19,19 +19,19 @@ void teethPickerLn::pull(const eng::Contact& tooth) {
 }
 
 void teethPickerLn::onContactBegin(const eng::Contact& other) {
-    if (!picked && starsparticleHolder.empty() && other.tag == "BadTeeth") {
+    if (!picked && starsparticleHolder.empty() && other.tag == kTargets.tag(0, 0)) {
         pull(other);
         teeth1->setActive(true);
     }
-    if (!picked && starsparticleHolder.empty() && other.tag == "BadTeeth2") {
+    if (!picked && starsparticleHolder.empty() && other.tag == kTargets.tag(0, 1)) {
         pull(other);
         teeth2->setActive(true);
     }
-    if (!picked && starsparticleHolder.empty() && other.tag == "BadTeeth3") {
+    if (!picked && starsparticleHolder.empty() && other.tag == kTargets.tag(0, 2)) {
         pull(other);
         teeth3->setActive(true);
     }
-    if (other.object->tag == "dustbin") {
+    if (other.object->tag == kTargets.freedBy()) {
         starsparticleHolder = {};
         picked = false;
     }

@@ -9,6 +9,8 @@
 
 class teethReplacerLn : public eng::Component {
 public:
+    // Its contact handlers work on the tag its `Name` names (the tooth it fits).
+    static constexpr eng::Targets kTargets = eng::Targets{}.tagField("Name");
     static eng::Ref<teethReplacerLn> Instance;
     eng::Ref<eng::Image> sliderBar;  // one bar shared by the three
     static bool isActive;

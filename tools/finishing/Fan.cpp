@@ -15,13 +15,13 @@ void Fan::onStart() {
 }
 
 void Fan::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "cavity" || !isActive) return;
+    if (!kTargets.has(other.tag) || !isActive) return;
     FanRoll->get<eng::Animator>()->setEnabled(true);
     AudioManager::Instance->_Drill->play();
 }
 
 void Fan::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity" || !isActive) return;
+    if (!kTargets.has(other.tag) || !isActive) return;
     // The fan dries the spot's first child; a dried spot loses both its children.
     if (station::fade(other.object->child(0), eng::deltaTime() * 0.5f) <= 0 && starsparticleHolder.empty()) {
         AudioManager::Instance->_Drill->stop();

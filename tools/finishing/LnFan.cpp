@@ -15,7 +15,7 @@ void LnFan::onStart() { FanRoll->get<eng::Animator>()->setEnabled(false); }
 void LnFan::onContactBegin(const eng::Contact&) { AudioManager::Instance->_Drill->play(); }
 
 void LnFan::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity" || !isActive) return;
+    if (!kTargets.has(other.tag) || !isActive) return;
     FanRoll->get<eng::Animator>()->setEnabled(true);
     if (station::fade(other.object->child(0), eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 

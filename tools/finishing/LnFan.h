@@ -7,6 +7,8 @@
 
 class LnFan : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity"});
     eng::ObjectRef FanRoll;  // the turning blades; their animator runs while the fan works
     eng::Ref<eng::Image> sliderBar;
     eng::ObjectRef tray;

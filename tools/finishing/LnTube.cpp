@@ -11,7 +11,7 @@ PLAN_STATION_FLAG(LnTube);
 void LnTube::onCreate() { Instance = self<LnTube>(); }
 
 void LnTube::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "cavity") return;
+    if (!kTargets.has(other.tag)) return;
     AudioManager::Instance->_Notification->play();
     other.object->child(0)->setActive(true);
     if (station::fillStep(SliderBar, 0.5f, 1.0f)) {

@@ -6,6 +6,8 @@
 
 class LnTube : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity"});
     static eng::Ref<LnTube> Instance;
     static bool isActive;
     eng::Ref<eng::Image> SliderBar;

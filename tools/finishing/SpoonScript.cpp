@@ -10,7 +10,7 @@ PLAN_STATION_FLAG(SpoonScript);
 void SpoonScript::onCreate() { Instance = self<SpoonScript>(); }
 
 void SpoonScript::onContactStay(const eng::Contact& other) {
-    if (other.tag != "cavity3" || !starsparticleHolder.empty()) return;
+    if (!kTargets.has(other.tag) || !starsparticleHolder.empty()) return;
     child->setActive(true);
     AudioManager::Instance->_Notification->play();
     station::burst(starsparticleHolder, Stars, other.position);

@@ -7,6 +7,8 @@
 
 class SpoonScript : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity3"});
     static eng::Ref<SpoonScript> Instance;
     eng::Ref<eng::Image> sliderBar;
     eng::Ref<eng::ParticleSystem> Stars;

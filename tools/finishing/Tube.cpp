@@ -16,7 +16,7 @@ void Tube::onCreate() {
 }
 
 void Tube::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "cavity") return;
+    if (!kTargets.has(other.tag)) return;
     if (!starsparticleHolder.empty()) return;  // one paste per contact
 
     other.object->child(1)->setActive(true);

@@ -5,6 +5,8 @@
 
 class Tube : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"cavity"});
     static eng::Ref<Tube> Instance;
     static bool isActive;
     eng::Ref<eng::ParticleSystem> Stars;

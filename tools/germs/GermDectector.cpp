@@ -1,7 +1,7 @@
 #include "tools/germs/GermDectector.h"
 
 void GermDectector::onContactStay(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (!kTargets.has(other.tag)) return;
     Anim->setActive(true);
     Anim->get<eng::Animator>()->play("germFind");
 }

@@ -5,6 +5,8 @@
 
 class GermDectector : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"Germs"});
     eng::ObjectRef Anim;  // an object whose animator has the state "germFind"
 
     void onContactStay(const eng::Contact& other) override;

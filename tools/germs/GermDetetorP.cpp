@@ -11,14 +11,14 @@ PLAN_STATION_FLAG(GermDetetorP);
 void GermDetetorP::onCreate() { Instance = self<GermDetetorP>(); }
 
 void GermDetetorP::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "germspray") return;
+    if (other.tag != kSpotTag) return;
     eng::trace("fuck off");
     germOne->setActive(true);
     germTwo->setActive(true);
 }
 
 void GermDetetorP::onContactStay(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (other.tag != kGermsTag) return;
     AudioManager::Instance->_GermSound->play();
     germOne->get<eng::Animator>()->setEnabled(true);
     germTwo->get<eng::Animator>()->setEnabled(true);

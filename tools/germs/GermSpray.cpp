@@ -11,13 +11,13 @@ PLAN_STATION_FLAG(GermSpray);
 void GermSpray::onCreate() { Instance = self<GermSpray>(); }
 
 void GermSpray::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (!kTargets.has(other.tag)) return;
     Spray->setActive(true);
     AudioManager::Instance->_Spray->play();
 }
 
 void GermSpray::onContactStay(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     // The germ is gone: the spray stops, a chime and stars where it was; one germ completes the step.

@@ -6,6 +6,8 @@
 
 class GermSpray : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"Germs"});
     static eng::Ref<GermSpray> Instance;
     eng::Ref<eng::Image> sliderBar;
     eng::ObjectRef tray;

@@ -11,13 +11,13 @@ PLAN_STATION_FLAG(GermSprayP);
 void GermSprayP::onCreate() { Instance = self<GermSprayP>(); }
 
 void GermSprayP::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (!kTargets.has(other.tag)) return;
     Spray->setActive(true);
     AudioManager::Instance->_Spray->play();
 }
 
 void GermSprayP::onContactStay(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (!kTargets.has(other.tag)) return;
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     // The germ is gone: the spray stops, stars where it was, and one germ completes the step.

@@ -6,6 +6,8 @@
 
 class GermSprayP : public eng::Component {
 public:
+    // The tags its contact handlers work on.
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({"Germs"});
     static eng::Ref<GermSprayP> Instance;
     eng::Ref<eng::Image> sliderBar;
     eng::ObjectRef tray;

@@ -10,7 +10,7 @@ PLAN_STATION_FLAG(germDectectorD);
 void germDectectorD::onCreate() { Instance = self<germDectectorD>(); }
 
 void germDectectorD::onContactBegin(const eng::Contact& other) {
-    if (other.tag != "germspray") return;
+    if (other.tag != kSpotTag) return;
     germOne->setActive(true);
     germTwo->setActive(true);
     // The spray's flag goes up before the detector's comes down, so no frame shows neither.
@@ -19,7 +19,7 @@ void germDectectorD::onContactBegin(const eng::Contact& other) {
 }
 
 void germDectectorD::onContactStay(const eng::Contact& other) {
-    if (other.tag != "Germs") return;
+    if (other.tag != kGermsTag) return;
     // Restarted at every physics step: the clip is a hum that repeats seamlessly at that rate.
     AudioManager::Instance->_GermSound->play();
     germOne->get<eng::Animator>()->setEnabled(true);

@@ -6,6 +6,10 @@
 
 class germDectectorD : public eng::Component {
 public:
+    // The tags its contact handlers work on: the germs it shows, and the germ spot that calls
+    // them up (the germs first, for a hint of the next move).
+    static constexpr std::string_view kGermsTag = "Germs", kSpotTag = "germspray";
+    static constexpr eng::Targets kTargets = eng::Targets{}.group({kGermsTag}).group({kSpotTag});
     static eng::Ref<germDectectorD> Instance;
     eng::ObjectRef germOne;
     eng::ObjectRef germTwo;
