@@ -10,7 +10,8 @@
 
 #include "platform/core/scene.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_canvas.h"
+#include "platform/render/art_plan.h"
+#include "platform/sdl/raster_jobs.h"
 
 int main(int argc, char** argv) {
     int w = 1920, h = 1080, repeat = 5, list = -1;
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         eng::Engine engine(o);
         engine.start(index);
         engine.frame(0);
-        auto jobs = eng::SdlCanvas::plan(engine, w, h);
+        auto plan = eng::planArt(engine, w, h);
+        std::vector<std::pair<std::string, std::pair<int, int>>> jobs(plan.sizes.begin(), plan.sizes.end());
         if (index == list)
             for (auto& [path, size] : jobs) std::printf("  %-40s %5d x %5d\n", path.c_str(), size.first, size.second);
         double px = 0;
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
             double b = 1e30;
             for (int k = 0; k < repeat; ++k) {
                 auto t0 = std::chrono::steady_clock::now();
-                eng::SdlCanvas::rasteriseForBenchmark(jobs, threads);
+                eng::rasteriseForBenchmark(jobs, threads);
                 b = std::min(b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
             return b;

@@ -3,6 +3,7 @@
 set(rules
   "platform/core|platform/render/|platform/sdl/|platform/headless/|platform/ads/|SDL"
   "platform/physics|platform/render/|platform/sdl/|SDL"
+  "platform/render|platform/sdl/|platform/headless/|SDL"
   "treatment|tools/"
 )
 set(found 0)

@@ -1,0 +1,48 @@
+#pragma once
+// The art plan: which art files a scene can show and the pixel size each is rasterised at.
+//
+// Every sprite the scene's objects can show counts (sprite renderers, particle effects, UI
+// images and their backgrounds, animator sprite keys, art held in component fields; inactive
+// objects and templates included), at the largest pixel size it is drawn at in that scene, with
+// the camera at the smallest size it reaches (Camera.smallestSize). Art larger than three
+// screens is planned at three screens in its shape (it is out of sight or behind the scene for
+// most of it, and drawn scaled up), and all of a plan's art together stays within a memory
+// budget: over it, the largest art is cut first, to one common pixel count, so a huge window
+// does not make huge rasters.
+//
+// The plan reads the engine's scene only; the canvas rasterises and uploads what it names.
+#include <map>
+#include <string>
+#include <utility>
+
+namespace eng {
+
+class Engine;
+
+// Limits that every raster of a plan keeps to.
+struct ArtLimits {
+    static constexpr int kMaxSide = 8192;  // larger art is rasterised at this side and drawn scaled up
+    double screens = 3;                    // no raster has more pixels than this many screens
+    double budgetPixels = 64.0 * 1024 * 1024;  // all of a plan's rasters together (4 bytes a pixel)
+
+    // The pixel side a drawn length is rasterised at: whole pixels, 1 .. kMaxSide.
+    static int side(float d);
+};
+
+struct ArtPlan {
+    std::map<std::string, std::pair<int, int>> sizes;  // art path -> width, height in pixels
+    // No raster of this scene is made with more pixels than this (the screens' limit, or the
+    // budget's common pixel count when the budget cut the largest art): also not when a script
+    // draws a sprite larger than planned.
+    double mostPixels = 0;
+    double pixels() const;  // of all the sizes together
+};
+
+// The plan of the engine's scene for an output of width x height pixels.
+// now: with the cameras at their present size (the first frame's), not the smallest.
+ArtPlan planArt(Engine& engine, int width, int height, bool now = false, const ArtLimits& limits = {});
+
+// w x h pixels (a drawn size) fitted within `mostPixels` in their shape, as whole sides.
+std::pair<int, int> fitPixels(float w, float h, double mostPixels);
+
+}  // namespace eng

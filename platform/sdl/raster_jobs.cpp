@@ -1,0 +1,359 @@
+#include "platform/sdl/raster_jobs.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_check.h"
+
+// A browser build without threads: std::thread cannot start one there.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SMILE_NO_THREADS 1
+#endif
+
+namespace eng {
+
+namespace {
+constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each side
+constexpr double kThreadedStripPixels = 512 * 1024;
+// On the drawing thread a strip should take a few milliseconds at most.
+constexpr double kSlicedStripPixels = 128 * 1024;
+
+unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Text with no <svg> element at all is refused here: SDL_image's loader would keep (leak) the
+// empty image it parses from it. The loader leaves its stream open: it is closed here.
+SDL_Surface* rasterise(const std::string& bytes, int w, int h) {
+    if (bytes.find("<svg") == std::string::npos) {
+        SDL_SetError("no <svg> element");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return s;
+}
+
+// Why SVG bytes cannot be drawn, for the scene check (a trial rasterisation at a small size);
+// empty when they can. The game's drawing makes no trial rasters: a broken file is told by its
+// first real one.
+std::string svgFault(const std::string& bytes) {
+    SDL_Surface* s = rasterise(bytes, 16, 16);
+    if (!s) return IMG_GetError();
+    SDL_FreeSurface(s);
+    return {};
+}
+
+const bool lentToCheck = [] {
+    checkReaders().art = [](const std::string& bytes) {
+        std::string why = svgFault(bytes);
+        return why.empty() ? why : "cannot be read as SVG (" + why + ")";
+    };
+    return true;
+}();
+}  // namespace
+
+void SvgFile::readRoot() {
+    const std::string& b = bytes;
+    size_t begin = b.find("<svg");
+    if (begin == std::string::npos) return;
+    size_t end = b.find('>', begin);
+    if (end == std::string::npos) return;
+    std::string tag = b.substr(begin + 4, end - begin - 4);
+    if (!tag.empty() && tag.back() == '/') return;
+    auto attribute = [&](const char* name, std::string& value) {
+        std::string key = std::string(" ") + name + "=\"";
+        size_t at = tag.find(key);
+        if (at == std::string::npos) return false;
+        size_t close = tag.find('"', at + key.size());
+        if (close == std::string::npos) return false;
+        value = tag.substr(at + key.size(), close - at - key.size());
+        tag.erase(at, close + 1 - at);
+        return true;
+    };
+    std::string w, h, box, aspect;
+    bool hasBox = attribute("viewBox", box);
+    if (!attribute("width", w) || !attribute("height", h)) return;
+    attribute("preserveAspectRatio", aspect);
+    char* rest = nullptr;
+    float fw = std::strtof(w.c_str(), &rest);
+    if (!rest || *rest) return;  // a unit other than pixels
+    float fh = std::strtof(h.c_str(), &rest);
+    if (!rest || *rest) return;
+    float x = 0, y = 0, bw = fw, bh = fh;
+    if (hasBox) {
+        for (char& ch : box)
+            if (ch == ',') ch = ' ';
+        std::istringstream in(box);
+        if (!(in >> x >> y >> bw >> bh)) return;
+    }
+    if (!(fw > 0) || !(fh > 0) || !(bw > 0) || !(bh > 0)) return;
+    rootBegin = begin;
+    rootEnd = end + 1;
+    rootAttributes = tag;
+    width = fw;
+    height = fh;
+    vx = x;
+    vy = y;
+    vw = bw;
+    vh = bh;
+}
+
+void Raster::make() {
+    if (rows > 0) {
+        // The strip is the whole image of an SVG whose view box is the strip's part.
+        const SvgFile& f = *file;
+        // With a few rows of its neighbours above and below, drawn over by them: a strip's
+        // edge is sampled and antialiased as inside the whole picture, so no seam shows.
+        const int first = y0 - padTop, count = rows + padTop + padBottom;
+        float top = f.vy + f.vh * float(first) / float(fullH), high = f.vh * float(count) / float(fullH);
+        char root[256];
+        std::snprintf(root, sizeof root,
+                      " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", fullW,
+                      count, double(f.vx), double(top), double(f.vw), double(high));
+        std::string text = f.bytes.substr(0, f.rootBegin) + "<svg" + f.rootAttributes + root + f.bytes.substr(f.rootEnd);
+        surface = rasterise(text, fullW, count);
+    } else {
+        surface = rasterise(file->bytes, w, h);
+    }
+    if (!surface) error = IMG_GetError();
+}
+
+// Large art goes in strips: they are made side by side (or one slice at a time), and no
+// whole-size surface waits.
+std::vector<Raster> Raster::split(Raster r, double stripPixels) {
+    std::vector<Raster> out;
+    const SvgFile& f = *r.file;
+    if (f.width > 0) {
+        float scale = std::min(float(r.w) / f.width, float(r.h) / f.height);
+        r.fullW = std::max(1, int(std::ceil(f.width * scale)));
+        r.fullH = std::max(1, int(std::ceil(f.height * scale)));
+    }
+    const double pixels = double(r.fullW) * r.fullH;
+    if (!(f.width > 0) || pixels <= stripPixels) {
+        out.push_back(std::move(r));
+        return out;
+    }
+    int strips = int(std::min<double>(std::ceil(pixels / stripPixels), r.fullH));
+    int rows = (r.fullH + strips - 1) / strips;
+    for (int y = 0; y < r.fullH; y += rows) {
+        Raster part = r;
+        part.y0 = y;
+        part.rows = std::min(rows, r.fullH - y);
+        part.padTop = std::min(kStripPad, y);
+        part.padBottom = std::min(kStripPad, r.fullH - y - part.rows);
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
+void freeRasters(std::deque<Raster>& rasters) {
+    for (auto& r : rasters)
+        if (r.surface) SDL_FreeSurface(r.surface);
+    rasters.clear();
+}
+
+namespace {
+
+// Threads that rasterise, one per core; the owner takes what they made.
+class ThreadedJobs : public RasterJobs {
+public:
+    // Starts up to n threads; fewer when the system refuses more (none: check started()).
+    explicit ThreadedJobs(unsigned n) {
+#ifndef SMILE_NO_THREADS
+        for (unsigned i = 0; i < n; ++i) {
+            try {
+                threads_.emplace_back([this] { loop(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+#else
+        (void)n;
+#endif
+    }
+    ~ThreadedJobs() override {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+        freeRasters(done_);
+    }
+    bool started() const { return !threads_.empty(); }
+
+    RasterMode mode() const override { return RasterMode::Threaded; }
+    double stripPixels() const override { return kThreadedStripPixels; }
+    void submit(Raster r) override {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            jobs_.push_back(std::move(r));
+        }
+        wake_.notify_one();
+    }
+    void work(double) override {}
+    bool waitSome() override {
+        std::unique_lock<std::mutex> lock(m_);
+        finished_.wait(lock, [this] { return !done_.empty() || (jobs_.empty() && busy_ == 0); });
+        return !jobs_.empty() || busy_ > 0;
+    }
+    std::deque<Raster> takeDone() override {
+        std::lock_guard<std::mutex> lock(m_);
+        std::deque<Raster> out;
+        out.swap(done_);
+        return out;
+    }
+    size_t pending() override {
+        std::lock_guard<std::mutex> lock(m_);
+        return jobs_.size() + size_t(busy_);
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            Raster r = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
+            lock.unlock();
+            r.make();
+            lock.lock();
+            --busy_;
+            done_.push_back(std::move(r));
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, finished_;
+    std::deque<Raster> jobs_, done_;
+    int busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Jobs made on the owner's thread, a slice of time at a call.
+class SlicedJobs : public RasterJobs {
+public:
+    ~SlicedJobs() override {
+        freeRasters(done_);
+    }
+    RasterMode mode() const override { return RasterMode::Sliced; }
+    double stripPixels() const override { return kSlicedStripPixels; }
+    void submit(Raster r) override { jobs_.push_back(std::move(r)); }
+    void work(double seconds) override {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        do {
+            if (!makeOne()) return;
+        } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+    }
+    bool waitSome() override {
+        makeOne();
+        return !jobs_.empty();
+    }
+    std::deque<Raster> takeDone() override {
+        std::deque<Raster> out;
+        out.swap(done_);
+        return out;
+    }
+    size_t pending() override { return jobs_.size(); }
+
+private:
+    bool makeOne() {
+        if (jobs_.empty()) return false;
+        Raster r = std::move(jobs_.front());
+        jobs_.pop_front();
+        r.make();
+        done_.push_back(std::move(r));
+        return true;
+    }
+    std::deque<Raster> jobs_, done_;
+};
+
+RasterMode fromEnvironment(RasterMode mode) {
+    if (mode != RasterMode::Automatic) return mode;
+    const char* asked = std::getenv("SMILE_SAFARI_RASTER");
+    if (!asked) return mode;
+    if (std::strcmp(asked, "sliced") == 0) return RasterMode::Sliced;
+    if (std::strcmp(asked, "threaded") == 0) return RasterMode::Threaded;
+    return mode;
+}
+
+}  // namespace
+
+std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode, unsigned threads) {
+    mode = fromEnvironment(mode);
+#ifdef SMILE_NO_THREADS
+    if (mode == RasterMode::Automatic) mode = RasterMode::Sliced;
+#endif
+    if (mode != RasterMode::Sliced) {
+        auto jobs = std::make_unique<ThreadedJobs>(threads > 0 ? threads : cores());
+        if (jobs->started()) return jobs;
+        diagnostic("engine", "no worker thread can be started: art is rasterised between frames");
+    }
+    return std::make_unique<SlicedJobs>();
+}
+
+int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads) {
+    std::vector<Raster> list;
+    for (auto& [path, size] : jobs) {
+        auto full = assets::resolve(path);
+        if (!full) continue;
+        auto read = assets::readFile(*full);
+        if (!read) continue;
+        auto f = std::make_shared<SvgFile>();
+        f->bytes = std::move(*read);
+        f->readRoot();
+        Raster r;
+        r.path = path;
+        r.file = f;
+        r.w = size.first;
+        r.h = size.second;
+        // One thread makes each file whole, as a plain program would; all threads as a plan does.
+        if (threads == 1) list.push_back(std::move(r));
+        else for (Raster& part : Raster::split(std::move(r), kThreadedStripPixels)) list.push_back(std::move(part));
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<int> made{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < list.size();) {
+            list[i].make();
+            if (list[i].surface) {
+                ++made;
+                SDL_FreeSurface(list[i].surface);
+                list[i].surface = nullptr;
+            }
+        }
+    };
+    unsigned n = threads > 0 ? unsigned(threads) : cores();
+    std::vector<std::thread> pool;
+#ifndef SMILE_NO_THREADS
+    for (unsigned i = 1; i < n; ++i) pool.emplace_back(work);
+#else
+    (void)n;
+#endif
+    work();
+    for (auto& t : pool) t.join();
+    return made;
+}
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+// Raster jobs: SVG art made into pixel surfaces (SDL_image), away from the drawing.
+//
+// A job is one Raster: a whole file at a size, or one strip (a band of rows) of a large one,
+// made as the whole image of an SVG whose view box is the strip's part. Two ways to run them,
+// behind one interface:
+// - threaded: worker threads, one per core, make the jobs while the owner draws;
+// - sliced: the owner's own thread makes them when given time (work(), once a frame), within a
+//   budget of a few milliseconds; large art comes in small strips so one slice stays short.
+//   This is the way where no thread can be made (a browser build without threads).
+// The owner takes the finished rasters (takeDone) and uploads them.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace eng {
+
+// One SVG file's bytes, read once and shared by the jobs that rasterise it.
+struct SvgFile {
+    std::string full;   // resolved path, for messages
+    std::string bytes;  // empty: missing or broken, already reported
+    // The root element, for rasterising in strips: its place in `bytes`, its attributes less
+    // the size and view box, its size and its view box. width 0: not understood, made whole.
+    size_t rootBegin = 0, rootEnd = 0;
+    std::string rootAttributes;
+    float width = 0, height = 0, vx = 0, vy = 0, vw = 0, vh = 0;
+
+    // Reads the root <svg> element's size and view box from `bytes`; leaves width 0 when it
+    // cannot.
+    void readRoot();
+};
+
+// One raster job and, once made, its surface.
+struct Raster {
+    std::string path;
+    std::shared_ptr<const SvgFile> file;
+    int w = 0, h = 0;   // the size asked for
+    bool upsize = false;
+    bool later = false;  // one of the full-size rasters that follow a scene's first frame
+    // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
+    int y0 = 0, rows = 0, fullW = 0, fullH = 0;
+    int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
+    SDL_Surface* surface = nullptr;
+    std::string error;
+
+    void make();  // rasterises: surface, or error
+    // The job as strips of about stripPixels each when the file is larger than that (its
+    // full size is then set); else the job itself.
+    static std::vector<Raster> split(Raster r, double stripPixels);
+};
+
+enum class RasterMode {
+    Automatic,  // threaded where threads can be made, else sliced
+    Threaded,
+    Sliced,
+};
+
+class RasterJobs {
+public:
+    virtual ~RasterJobs() = default;
+    virtual RasterMode mode() const = 0;
+    // Large art is cut into strips of about this many pixels.
+    virtual double stripPixels() const = 0;
+    virtual void submit(Raster r) = 0;
+    // Time for the jobs on the calling thread (sliced: jobs are made until `seconds` are
+    // spent, at least one; threaded: nothing, the workers are at it).
+    virtual void work(double seconds) = 0;
+    // Waits until a raster is made or every job is (sliced: makes one); true while jobs are
+    // left.
+    virtual bool waitSome() = 0;
+    // The rasters made since the last call, in the order they were made.
+    virtual std::deque<Raster> takeDone() = 0;
+    // Jobs waiting or being made.
+    virtual size_t pending() = 0;
+};
+
+// The raster jobs of the mode asked for. Automatic (and Threaded where no thread can be made)
+// gives the sliced ones when threads are not available: a build without threads, or the
+// first worker thread failing to start. The environment variable SMILE_SAFARI_RASTER
+// ("threaded" or "sliced") overrides Automatic, for benchmarks.
+std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode = RasterMode::Automatic, unsigned threads = 0);
+
+// Frees the surfaces of rasters that are dropped.
+void freeRasters(std::deque<Raster>& rasters);
+
+// Rasterises every file of `jobs` (path, width, height) with `threads` threads (0: one per
+// core) and drops the results; for benchmarks. Returns the number of rasters made.
+int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads);
+
+}  // namespace eng

@@ -1,0 +1,423 @@
+#include "platform/sdl/texture_cache.h"
+
+#include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
+
+namespace eng {
+
+namespace {
+constexpr double kKeepWaste = 1.5;      // a kept raster may have this much more area than planned
+constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
+constexpr double kUploadPixelsPerFrame = 512 * 1024;  // of larger rasters during play
+constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), mode_(mode) {
+#ifdef __GLIBC__
+    // Pixel buffers (rasters, a software GL's textures) are mapped on their own and go back to
+    // the system when freed; left to itself the C library soon keeps buffers of a few MB in
+    // its heap, which stays as large as the most art ever held.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    w_ = w;
+    h_ = h;
+}
+
+
+TextureCache::~TextureCache() {
+    jobs_.reset();  // joins first: nothing is made for a renderer that is gone
+    freeRasters(ready_);
+    for (auto& [path, a] : assembling_)
+        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+    dropTextures();
+}
+
+void TextureCache::beginFrame(int width, int height) {
+    w_ = width;
+    h_ = height;
+    if (!jobs_) return;
+    jobs_->work(sliceSeconds_);
+    collectFinished(false);
+}
+
+double TextureCache::mostPixels() const {
+    const double most = limits_.screens * double(w_) * double(h_);
+    return plannedEngine_ && plannedW_ == w_ && plannedH_ == h_ ? std::min(most, plannedMost_) : most;
+}
+
+const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float w, float h) {
+    // No raster beyond the plan's limit: art that large is drawn scaled up.
+    const auto [W, H] = fitPixels(w, h, mostPixels());
+    Cached& c = textures_[sprite.path];
+    if (!c.tex) {
+        // Art no plan knew of: made now, on this thread.
+        auto f = file(sprite.path);
+        if (f->bytes.empty()) return nullptr;
+        Raster r;
+        r.path = sprite.path;
+        r.file = f;
+        r.w = W;
+        r.h = H;
+        r.make();
+        ++stats_.drawThread;
+        if (!upload(sprite.path, r)) return nullptr;
+    } else if ((W > c.w * kScaleUpSlack + 1 || H > c.h * kScaleUpSlack + 1) && (W > c.pendingW || H > c.pendingH) &&
+               jobs_) {
+        // Drawn larger than planned: a larger raster is made aside; this one stands in.
+        auto f = file(sprite.path);
+        if (!f->bytes.empty()) {
+            Raster r;
+            r.path = sprite.path;
+            r.file = f;
+            // With room to grow, so art that grows a little every frame is made again rarely.
+            r.w = std::min(ArtLimits::kMaxSide, std::max(ArtLimits::side(W * kGrowRoom), std::max(c.w, c.pendingW)));
+            r.h = std::min(ArtLimits::kMaxSide, std::max(ArtLimits::side(H * kGrowRoom), std::max(c.h, c.pendingH)));
+            r.upsize = true;
+            c.pendingW = r.w;
+            c.pendingH = r.h;
+            submit(std::move(r));
+        }
+    }
+    const Cached& made = textures_[sprite.path];
+    return made.tex ? &made : nullptr;
+}
+
+void TextureCache::free(Cached& c) {
+    if (!c.strips.empty()) {
+        for (Strip& strip : c.strips) SDL_DestroyTexture(strip.tex);
+        c.strips.clear();
+    } else if (c.tex) {
+        SDL_DestroyTexture(c.tex);
+    }
+    stats_.bytes -= c.bytes;
+    c.tex = nullptr;
+    c.bytes = 0;
+    c.w = c.h = 0;
+}
+
+void TextureCache::dropTextures() {
+    for (auto& [path, c] : textures_) free(c);
+    textures_.clear();
+}
+
+size_t TextureCache::cachedTextures() const {
+    size_t n = 0;
+    for (auto& [path, c] : textures_) n += c.tex != nullptr;
+    return n;
+}
+
+
+std::shared_ptr<const SvgFile> TextureCache::file(const std::string& path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second;
+    auto f = std::make_shared<SvgFile>();
+    files_[path] = f;
+    auto full = assets::resolve(path);
+    if (!full) {
+        // Named once, also when the scene's load has named it already.
+        Engine* e = Engine::current();
+        if (!e || e->firstReport("missing asset " + path)) diagnostic(path + ": sprite not found; it is not drawn");
+        return f;
+    }
+    f->full = *full;
+    auto read = assets::readFile(*full);
+    if (!read) {
+        diagnostic(*full + ": cannot read the sprite; it is not drawn");
+        return f;
+    }
+    f->bytes = std::move(*read);
+    f->readRoot();
+    return f;
+}
+
+SDL_Texture* TextureCache::texture(SDL_Surface* s) {
+    // In the raster's own format, so no converted copy is made on the way.
+    SDL_Texture* tex = SDL_CreateTexture(r_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(tex);
+        tex = nullptr;
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(r_, s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
+    if (!r.surface) {
+        // A broken file: reported once, then it draws nothing.
+        auto f = files_.find(path);
+        if (f != files_.end() && !f->second->bytes.empty()) {
+            diagnostic(f->second->full + ": cannot rasterise the SVG (" + r.error + "); it is not drawn");
+            f->second->bytes.clear();
+        }
+        return nullptr;
+    }
+    SDL_Texture* tex = texture(r.surface);
+    SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+    if (!tex) {
+        diagnostic(path + ": cannot make a texture (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Cached& c = textures_[path];
+    free(c);
+    c.tex = tex;
+    c.w = r.w;
+    c.h = r.h;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    c.bytes = size_t(tw) * size_t(th) * 4;
+    stats_.bytes += c.bytes;
+    return tex;
+}
+
+
+void TextureCache::submit(Raster r) {
+    for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) jobs_->submit(std::move(part));
+}
+
+bool TextureCache::assemble(Raster& r) {
+    if (r.file->bytes.empty() || files_[r.path]->bytes.empty()) {  // an earlier strip failed
+        if (r.surface) SDL_FreeSurface(r.surface);
+        r.surface = nullptr;
+        return false;
+    }
+    // Each strip stays a texture of its own: no frame makes one texture of the whole raster
+    // (on a software GL that costs as much as uploading all of it).
+    Assembly& a = assembling_[r.path];
+    if (a.left < 0) a.left = r.fullH;
+    SDL_Texture* tex = nullptr;
+    if (!a.failed && r.surface && r.surface->w == r.fullW && r.surface->h == r.rows + r.padTop + r.padBottom)
+        tex = texture(r.surface);
+    if (tex) {
+        a.strips.push_back({tex, r.y0, r.rows, r.padTop});
+        a.left -= r.rows;
+    } else {
+        if (!a.failed && r.surface) r.error = SDL_GetError();
+        a.failed = true;
+    }
+    if (r.surface) SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+    if (a.failed) {
+        // One strip failed: the file is treated as broken (reported once).
+        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+        assembling_.erase(r.path);
+        upload(r.path, r);
+        return false;
+    }
+    if (a.left > 0) return false;
+    std::vector<Strip> strips = std::move(a.strips);
+    assembling_.erase(r.path);
+    std::sort(strips.begin(), strips.end(), [](const Strip& x, const Strip& y) { return x.y0 < y.y0; });
+    Cached& c = textures_[r.path];
+    free(c);
+    c.strips = std::move(strips);
+    c.tex = c.strips.front().tex;
+    c.fullH = r.fullH;
+    c.w = r.w;
+    c.h = r.h;
+    c.bytes = size_t(r.fullW) * size_t(r.fullH) * 4;
+    stats_.bytes += c.bytes;
+    return true;
+}
+
+void TextureCache::collectFinished(bool wait) {
+    for (bool more = true; more;) {
+        more = wait && jobs_->waitSome();
+        takeFinished(wait);
+    }
+}
+
+void TextureCache::takeFinished(bool all) {
+    for (Raster& r : jobs_->takeDone()) ready_.push_back(std::move(r));
+    // During play the rasters made larger are uploaded a few hundred thousand pixels a frame, so
+    // no frame waits on a large upload; the one drawn meanwhile stands in.
+    double budget = kUploadPixelsPerFrame;
+    bool uploaded = false;
+    while (!ready_.empty()) {
+        Raster& r = ready_.front();
+        const double pixels = r.surface ? double(r.surface->w) * double(r.surface->h) : 0;
+        if (r.upsize && !all && uploaded && pixels > budget) break;
+        Raster job = std::move(r);
+        ready_.pop_front();
+        auto it = textures_.find(job.path);
+        if (job.later) --laterInFlight_;
+        if (job.upsize) {
+            budget -= pixels;
+            uploaded = true;
+            // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
+            if (it == textures_.end() || it->second.pendingW != job.w || it->second.pendingH != job.h) {
+                if (job.surface) SDL_FreeSurface(job.surface);
+                continue;
+            }
+            if (job.rows > 0 && !assemble(job)) continue;
+            it->second.pendingW = it->second.pendingH = 0;
+            if (it->second.later) {
+                it->second.later = false;
+                ++stats_.later;
+                if (stats_.toCome > 0) --stats_.toCome;
+            } else {
+                ++stats_.upsized;
+            }
+            if (job.rows > 0) continue;
+        } else if (job.rows > 0) {
+            if (assemble(job)) ++stats_.planned;
+            continue;
+        } else {
+            ++stats_.planned;
+        }
+        upload(job.path, job);
+    }
+    feedLater();
+}
+
+void TextureCache::feedLater() {
+    constexpr int kAhead = 4;
+    while (!laterJobs_.empty() && laterInFlight_ < kAhead) {
+        ++laterInFlight_;
+        jobs_->submit(std::move(laterJobs_.front()));
+        laterJobs_.pop_front();
+    }
+}
+
+
+void TextureCache::prepare(Engine& engine) {
+    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
+    auto started = std::chrono::steady_clock::now();
+    plannedEngine_ = &engine;
+    plannedLoads_ = engine.loadsDone();
+    plannedW_ = w_;
+    plannedH_ = h_;
+    ++stats_.plans;
+
+    const ArtPlan plan = planArt(engine, w_, h_, false, limits_);
+    const std::map<std::string, std::pair<int, int>>& wanted = plan.sizes;
+    plannedMost_ = plan.mostPixels;
+
+    // Rasters the scene does not use go; those it uses at no larger a size stay.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!wanted.count(it->first)) {
+            free(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!jobs_) jobs_ = makeRasterJobs(mode_);
+    // Larger rasters half uploaded are dropped: the plan decides anew.
+    for (auto& [path, a] : assembling_)
+        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+    assembling_.clear();
+    laterJobs_.clear();
+    stats_.toCome = 0;
+    // With a load budget: the first frame's rasters now (stand-ins), the plan's sizes later.
+    std::map<std::string, std::pair<int, int>> first;
+    if (loadBudget_ > 0) first = planArt(engine, w_, h_, true, limits_).sizes;
+    struct Job {
+        std::string path;
+        std::shared_ptr<const SvgFile> file;
+        int w, h;            // made now
+        int fullW, fullH;    // the plan's
+    };
+    std::vector<Job> now;
+    std::vector<std::pair<std::string, std::pair<int, int>>> later;
+    for (auto& [path, size] : wanted) {
+        const int w = size.first, h = size.second;
+        Cached& c = textures_[path];
+        c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
+        c.later = false;
+        const bool fits = c.tex && double(c.w) * c.h <= kKeepWaste * double(w) * h;
+        if (fits && c.w >= w && c.h >= h) continue;
+        auto f = file(path);
+        if (f->bytes.empty()) continue;
+        int fw = w, fh = h;
+        if (auto it = first.find(path); loadBudget_ > 0 && it != first.end()) {
+            fw = std::min(w, it->second.first);
+            fh = std::min(h, it->second.second);
+        }
+        if (loadBudget_ > 0 && c.tex && c.w >= fw && c.h >= fh) {
+            later.push_back({path, size});  // the raster it has stands in meanwhile
+            continue;
+        }
+        now.push_back({path, f, fw, fh, w, h});
+    }
+    if (loadBudget_ > 0 && !now.empty()) {
+        // Within the budget: small art at its size, the largest cut to one common pixel count.
+        std::vector<double> pixels;
+        for (const Job& j : now) pixels.push_back(double(j.w) * j.h);
+        std::sort(pixels.begin(), pixels.end());
+        double left = loadBudget_, most = pixels.back();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            double share = left / double(pixels.size() - i);
+            if (pixels[i] > share) {
+                most = share;
+                break;
+            }
+            left -= pixels[i];
+        }
+        for (Job& j : now) {
+            double p = double(j.w) * j.h;
+            if (p > most) {
+                double scale = std::sqrt(most / p);
+                j.w = ArtLimits::side(float(j.w * scale));
+                j.h = ArtLimits::side(float(j.h * scale));
+            }
+            if (j.w < j.fullW || j.h < j.fullH) later.push_back({j.path, {j.fullW, j.fullH}});
+        }
+    }
+    for (Job& j : now) {
+        Raster r;
+        r.path = j.path;
+        r.file = j.file;
+        r.w = j.w;
+        r.h = j.h;
+        submit(std::move(r));
+    }
+    if (!now.empty()) collectFinished(true);
+    // The rest over the next frames, the most enlarged first.
+    auto enlarged = [&](const std::pair<std::string, std::pair<int, int>>& l) {
+        const Cached& c = textures_[l.first];
+        return double(c.w) * c.h / (double(l.second.first) * l.second.second);
+    };
+    std::stable_sort(later.begin(), later.end(), [&](auto& a, auto& b) { return enlarged(a) < enlarged(b); });
+    for (auto& [path, size] : later) {
+        Cached& c = textures_[path];
+        if (!c.tex) continue;  // broken: reported, draws nothing
+        Raster r;
+        r.path = path;
+        r.file = file(path);
+        r.w = size.first;
+        r.h = size.second;
+        r.upsize = true;
+        c.pendingW = r.w;
+        c.pendingH = r.h;
+        c.later = true;
+        ++stats_.toCome;
+        for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) {
+            part.later = true;
+            laterJobs_.push_back(std::move(part));
+        }
+    }
+    feedLater();
+    stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void TextureCache::finish() {
+    if (jobs_) collectFinished(true);
+}
+
+
+}  // namespace eng

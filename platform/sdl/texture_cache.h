@@ -1,0 +1,118 @@
+#pragma once
+// The textures of a canvas's art: one raster per file, kept as SDL textures.
+//
+// prepare() takes a scene's art plan (platform/render/art_plan.h) when the scene or the output
+// size changes and has the rasters made by the raster jobs (platform/sdl/raster_jobs.h):
+// threaded, every core at once, or sliced on this thread between frames where there are no
+// threads. They are uploaded before the scene's first frame is drawn, so no frame shows the
+// scene with art missing (see setLoadBudget for the window's way). Rasters the new scene does
+// not use are freed; a raster it uses at no larger a size is kept.
+//
+// Drawn larger than planned (a script grew it), the raster stands in and a larger one is made
+// as a job, swapped in when ready. Only art that no plan knew of and that has no raster at all
+// is rasterised at once on the drawing thread (counted in stats(), so a benchmark can tell the
+// plan missed it). A missing or broken SVG is reported once per file and then draws nothing.
+//
+// Large art is made in strips and stays one texture per strip: no frame makes one texture of a
+// whole large raster (on a software GL that costs as much as uploading all of it).
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/render/art_plan.h"
+#include "platform/render/render.h"
+#include "platform/sdl/raster_jobs.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class Engine;
+
+class TextureCache {
+public:
+    struct Strip {
+        SDL_Texture* tex;
+        int y0, rows;  // its rows of the raster
+        int pad;       // rows of the one above at the texture's top
+    };
+    // One file's raster as textures.
+    struct Cached {
+        SDL_Texture* tex = nullptr;  // null: not made (yet); with strips, the first strip's
+        std::vector<Strip> strips;   // large art: one texture per strip, top to bottom
+        int fullH = 0;               // with strips: the raster's height
+        int w = 0, h = 0;
+        size_t bytes = 0;
+        int pendingW = 0, pendingH = 0;  // a larger raster being made
+        bool later = false;  // the larger one is the plan's, after a stand-in for the first frame
+    };
+
+    TextureCache(SDL_Renderer* renderer, RasterMode mode);  // does not own the renderer
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    void setLoadBudget(double pixels) { loadBudget_ = pixels; }
+    // Time the sliced raster jobs get on the drawing thread each frame.
+    void setSliceSeconds(double s) { sliceSeconds_ = s; }
+    // The raster jobs' way (known once the first plan has made them; Automatic until then).
+    RasterMode rasterMode() const { return jobs_ ? jobs_->mode() : mode_; }
+
+    // Once a frame, with the output's size: makes and uploads what the jobs finished.
+    void beginFrame(int width, int height);
+    // Plans the engine's scene when it or the output size changed since the last plan.
+    void prepare(Engine& engine);
+    // Waits for every raster still to come and uploads it.
+    void finish();
+    // The textures to draw `sprite` with, drawn w x h pixels: made now when the file has none
+    // at all, and a larger one asked for when drawn larger than its raster. Null: draw nothing.
+    const Cached* forDrawing(const Sprite& sprite, float w, float h);
+
+    const RasterStats& stats() const { return stats_; }
+    size_t cachedTextures() const;
+
+private:
+    std::shared_ptr<const SvgFile> file(const std::string& path);
+    SDL_Texture* upload(const std::string& path, Raster& r);
+    SDL_Texture* texture(SDL_Surface* s);  // the surface as a texture, or null
+    void collectFinished(bool wait);  // wait: until every job is made and uploaded
+    void takeFinished(bool all);  // all: upload everything made, without a budget
+    bool assemble(Raster& strip);  // true when the strip completed its raster
+    void submit(Raster r);         // in strips when large
+    void free(Cached& c);
+    void dropTextures();
+    void feedLater();
+    double mostPixels() const;  // no raster is made larger than this
+
+    SDL_Renderer* r_;
+    int w_ = 0, h_ = 0;
+    std::map<std::string, Cached> textures_;
+    std::map<std::string, std::shared_ptr<SvgFile>> files_;
+    struct Assembly {
+        std::vector<Strip> strips;
+        int left = -1;  // rows still to come (-1: none came yet)
+        bool failed = false;
+    };
+    std::map<std::string, Assembly> assembling_;  // large rasters arriving in strips
+    RasterMode mode_;
+    std::unique_ptr<RasterJobs> jobs_;  // made with the first plan
+    std::deque<Raster> ready_;  // made, waiting for their upload
+    // Full-size rasters to make after a load, handed to the jobs a few at a time so that few
+    // made ones wait for their upload.
+    std::deque<Raster> laterJobs_;
+    int laterInFlight_ = 0;
+    const Engine* plannedEngine_ = nullptr;
+    int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;
+    double plannedMost_ = 0;
+    double loadBudget_ = 0;
+    double sliceSeconds_ = 0.004;
+    ArtLimits limits_;
+    RasterStats stats_;
+};
+
+}  // namespace eng
