@@ -81,9 +81,11 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             Raster r;
             r.path = sprite.path;
             r.file = f;
-            // With room to grow, so art that grows a little every frame is made again rarely.
-            r.w = std::min(ArtLimits::kMaxSide, std::max(ArtLimits::side(W * kGrowRoom), std::max(c.w, c.pendingW)));
-            r.h = std::min(ArtLimits::kMaxSide, std::max(ArtLimits::side(H * kGrowRoom), std::max(c.h, c.pendingH)));
+            // With room to grow, so art that grows a little every frame is made again rarely; the
+            // room too stays within the plan's limit.
+            const auto [GW, GH] = fitPixels(W * kGrowRoom, H * kGrowRoom, mostPixels());
+            r.w = std::max({GW, W, c.w, c.pendingW});
+            r.h = std::max({GH, H, c.h, c.pendingH});
             r.upsize = true;
             c.pendingW = r.w;
             c.pendingH = r.h;
@@ -235,9 +237,11 @@ bool TextureCache::assemble(Raster& r) {
 }
 
 void TextureCache::collectFinished(bool wait) {
-    for (bool more = true; more;) {
-        more = wait && jobs_->waitSome();
+    for (;;) {
+        const bool more = wait && jobs_->waitSome();
         takeFinished(wait);
+        // Taking the last made ones hands the jobs the next full-size rasters: those too.
+        if (!wait || (!more && laterJobs_.empty() && jobs_->pending() == 0)) return;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <unistd.h>
 
@@ -382,12 +383,38 @@ TEST_F(CanvasPlan, ASceneArtIsRasterisedOnceAheadAtItsLargestSizeAndFreedWhenThe
     EXPECT_EQ(canvas.stats().drawThread, 1u) << "invisible sprites are not rasterised";
 }
 
-TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
+// The same plan made without threads: the rasters are made on the drawing thread, every one
+// before the scene's first frame; one made larger during play arrives at the next frame.
+TEST_F(CanvasPlan, WithoutThreadsTheSameArtIsMadeBeforeTheFirstFrame) {
+    SdlCanvas canvas(r, RasterMode::Sliced);
+    canvas.beginFrame();
+    canvas.prepare(*engine);
+    EXPECT_EQ(canvas.rasterMode(), RasterMode::Sliced);
+    EXPECT_EQ(canvas.stats().planned, 3u);
+    const size_t pixels = canvas.stats().bytes / 4;
+    EXPECT_GE(pixels, size_t(120 * 120 + 60 * 60 + 60 * 12));
+    EXPECT_LE(pixels, size_t(120 * 120 + 60 * 60 + 61 * 13));
+    canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 200, 200, 0, Color{});
+    EXPECT_EQ(canvas.stats().upsized, 0u) << "the planned raster stands in meanwhile";
+    canvas.beginFrame();
+    EXPECT_EQ(canvas.stats().upsized, 1u);
+    EXPECT_EQ(canvas.stats().drawThread, 0u);
+}
+
+// A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
+// the given way of rasterising; then compared with the whole raster over black. `sliced`, when
+// given, runs with a load budget and one job a frame, and checks how the strips come in.
+struct StripRun {
+    int worst = 0, worstRow = -1;
+};
+StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engine&)>& sliced = nullptr) {
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     const int side = 1000;  // 1 Mpixel: made in strips
+    StripRun run;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(r);
+    EXPECT_TRUE(r);
+    if (!r) return run;
     {
         Engine::Options o;
         o.fixedStep = true;
@@ -397,13 +424,15 @@ TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
             { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
             { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [10, 10] } ] } ] })",
                                 "strips.json");
-        ASSERT_TRUE(scene.scene);
+        EXPECT_TRUE(scene.scene);
+        if (!scene.scene) return run;
         engine.addScene(0, scene.scene);
         engine.start(0);
         engine.frame(0);
-        SdlCanvas canvas(r);
+        SdlCanvas canvas(r, mode);
         canvas.beginFrame();
-        canvas.prepare(engine);
+        if (sliced) sliced(canvas, engine);
+        else canvas.prepare(engine);
         engine.draw(canvas);
         SDL_RenderPresent(r);
 
@@ -412,25 +441,63 @@ TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         SDL_Surface* whole = IMG_LoadSizedSVG_RW(rw, side, side);
         SDL_RWclose(rw);  // the SVG loader leaves its stream open
-        ASSERT_TRUE(whole);
-        ASSERT_EQ(whole->format->format, SDL_PIXELFORMAT_RGBA32);
-        int worst = 0, worstRow = -1;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                auto* a = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
-                auto* b = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * 4;
-                // The whole raster over black, as the canvas draws it.
-                for (int ch = 0; ch < 3; ++ch) {
-                    int over = b[ch] * b[3] / 255;
-                    int d = std::abs(int(a[ch]) - over);
-                    if (d > worst) worst = d, worstRow = y;
+        EXPECT_TRUE(whole);
+        if (whole) {
+            EXPECT_EQ(whole->format->format, SDL_PIXELFORMAT_RGBA32);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    auto* a = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
+                    auto* b = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * 4;
+                    // The whole raster over black, as the canvas draws it.
+                    for (int ch = 0; ch < 3; ++ch) {
+                        int over = b[ch] * b[3] / 255;
+                        int d = std::abs(int(a[ch]) - over);
+                        if (d > run.worst) run.worst = d, run.worstRow = y;
+                    }
                 }
-            }
-        EXPECT_LE(worst, 6) << "largest difference at row " << worstRow << ": a seam or a shifted strip";
-        SDL_FreeSurface(whole);
+            SDL_FreeSurface(whole);
+        }
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+    return run;
+}
+
+TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
+    StripRun run = drawInStrips(RasterMode::Threaded);
+    const int worst = run.worst, worstRow = run.worstRow;
+    EXPECT_LE(worst, 6) << "largest difference at row " << worstRow << ": a seam or a shifted strip";
+}
+
+// Without threads the rasters are made between frames on the drawing thread, a slice at a time,
+// large art in smaller strips: the scene's first frame has every picture (below full size
+// within the load budget), and the full-size one comes one strip a frame with no time given.
+TEST(CanvasStrips, SlicedRastersComeAStripAFrameAndMatchTheWholeRaster) {
+    size_t firstFrameTextures = 0;
+    std::vector<size_t> toCome;
+    uint64_t later = 0;
+    size_t bytesAtFirstFrame = 0, bytesAtEnd = 0;
+    StripRun run = drawInStrips(RasterMode::Sliced, [&](SdlCanvas& canvas, Engine& engine) {
+        canvas.setLoadBudget(200 * 200);
+        canvas.setSliceSeconds(0);  // one job a frame
+        canvas.prepare(engine);
+        EXPECT_EQ(canvas.rasterMode(), RasterMode::Sliced);
+        firstFrameTextures = canvas.cachedTextures();
+        bytesAtFirstFrame = canvas.stats().bytes;
+        for (int frame = 0; frame < 20 && canvas.stats().toCome > 0; ++frame) {
+            toCome.push_back(canvas.stats().toCome);
+            canvas.beginFrame();
+        }
+        later = canvas.stats().later;
+        bytesAtEnd = canvas.stats().bytes;
+    });
+    EXPECT_EQ(firstFrameTextures, 1u) << "the first frame shows the blob";
+    EXPECT_EQ(bytesAtFirstFrame, size_t(200 * 200) * 4) << "a stand-in within the load budget";
+    // 1000 x 1000 pixels in strips of at most 128 K pixels: eight of 125 rows, one a frame.
+    EXPECT_EQ(toCome, std::vector<size_t>(8, 1));
+    EXPECT_EQ(later, 1u);
+    EXPECT_EQ(bytesAtEnd, size_t(1000 * 1000) * 4);
+    EXPECT_LE(run.worst, 6) << "largest difference at row " << run.worstRow << ": a seam or a shifted strip";
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// The art plan on small in-memory scenes, without any renderer: which files a scene can show
+// and the pixel size each is rasterised at, the three-screens limit and the memory budget.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/core/scene.h"
+#include "platform/platform.h"
+#include "platform/render/art_plan.h"
+
+namespace {
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+// Art a script holds in its fields and may put on its object's sprite.
+struct ArtHolder : Component {
+    Sprite look;
+    std::vector<Sprite> looks;
+};
+ENG_REGISTER(ArtHolder) {
+    t.field("look", &ArtHolder::look);
+    t.field("looks", &ArtHolder::looks);
+}
+
+using Sizes = std::map<std::string, std::pair<int, int>>;
+
+struct ArtPlanTest : ::testing::Test {
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("art-plan-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "anim");
+        // Blinks between two eye pictures and grows to twice its size.
+        std::ofstream(dir / "anim/face.json") << R"({ "default": "idle", "states": {
+            "idle":  { "length": 1, "loop": true, "sprite": [[0, "art/eyes-open.svg"], [0.5, "art/eyes-shut.svg"]] },
+            "cheer": { "length": 1, "loop": false, "scale": [[0, 1, 1], [1, 2, 2]] } } })";
+        assets::setSearchPath({dir.string()});
+    }
+    void TearDown() override {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Starts a scene of these objects and templates (art files need not exist: the plan reads
+    // paths only) on a width x height screen.
+    void start(const std::string& objects, const std::string& templates, int width, int height) {
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = width;
+        o.screenHeight = height;
+        engine = std::make_unique<Engine>(o);
+        auto scene = parseScene(R"({ "objects": [)" + objects + R"(], "templates": [)" + templates + "] }",
+                                "plan.json", /*lenientAssets=*/true);
+        ASSERT_TRUE(scene.scene) << (scene.faults.empty() ? "" : scene.faults.front());
+        engine->addScene(0, scene.scene);
+        engine->start(0);
+        engine->frame(0);
+    }
+};
+
+// At the zoom's end the camera's size is 2.5: 60 pixels a unit on a 400 x 300 screen (30 now).
+const char* kZoomCamera =
+    R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "smallestSize": 2.5 } ] })";
+
+TEST_F(ArtPlanTest, EveryFileTheSceneCanShowAtTheLargestSizeItIsDrawnAt) {
+    start(std::string(kZoomCamera) + R"(,
+        { "id": "star", "active": false, "scale": [2, 1],
+          "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 2] } ] },
+        { "id": "small-star", "scale": [0.5, 0.5],
+          "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
+        { "id": "bar", "components": [ { "type": "UIRect", "size": [2, 1] },
+                                       { "type": "Image", "sprite": "art/bar.svg", "background": "art/bar-back.svg" } ] },
+        { "id": "face", "components": [ { "type": "SpriteRenderer", "sprite": "art/eyes-open.svg", "size": [1, 1] },
+                                        { "type": "Animator", "controller": "anim/face.json" } ] },
+        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1.5, 1] },
+                                        { "type": "ArtHolder", "look": "art/glow.svg" } ] },
+        { "id": "twin", "components": [ { "type": "ArtHolder", "looks": ["art/star.svg", "art/twin.svg"] } ] },
+        { "id": "hidden", "active": false, "children": [
+            { "id": "child", "scale": [3, 3],
+              "components": [ { "type": "SpriteRenderer", "sprite": "art/child.svg", "size": [1, 1] } ] } ] })",
+          R"({ "id": "fx", "components": [ { "type": "ParticleSystem", "sprite": "art/blob.svg", "startSize": 0.5, "endSize": 1 } ] })",
+          400, 300);
+    const Sizes expected = {
+        {"art/star.svg", {120, 120}},      // inactive, 1 x 2 units at scale 2 x 1; its smaller copy does not count
+        {"art/bar.svg", {60, 30}},         // UI: 2 x 1 tenths of the screen's height
+        {"art/bar-back.svg", {60, 30}},    // the image's background, the same rectangle
+        {"art/eyes-open.svg", {120, 120}}, // 1 unit, grown twice by its animator's scale keys
+        {"art/eyes-shut.svg", {120, 120}}, // an animator sprite key: the size of the sprite it replaces
+        {"art/tool.svg", {90, 60}},
+        {"art/glow.svg", {90, 60}},        // held by a script: its object's sprite's size
+        {"art/twin.svg", {120, 120}},      // held beside art the scene shows: the size that art is drawn at
+        {"art/child.svg", {180, 180}},     // under an inactive parent, at the parent's and its own scale
+        {"art/blob.svg", {60, 60}},        // a template's particles at their largest
+    };
+    const ArtPlan plan = planArt(*engine, 400, 300);
+    EXPECT_EQ(plan.sizes, expected);
+    EXPECT_DOUBLE_EQ(plan.mostPixels, 3.0 * 400 * 300) << "the three screens' limit, the budget far away";
+
+    // now: with the camera at its present size (5), half the pixels a unit; UI is not scaled.
+    const ArtPlan first = planArt(*engine, 400, 300, /*now=*/true);
+    EXPECT_EQ(first.sizes.at("art/star.svg"), std::make_pair(60, 60));
+    EXPECT_EQ(first.sizes.at("art/bar.svg"), std::make_pair(60, 30));
+    // A screen twice as tall plans twice the sides.
+    EXPECT_EQ(planArt(*engine, 800, 600).sizes.at("art/tool.svg"), std::make_pair(180, 120));
+}
+
+TEST_F(ArtPlanTest, ArtLargerThanThreeScreensIsPlannedAtThreeScreensInItsShape) {
+    // A backdrop of 40 x 20 units at 60 px a unit wants 2400 x 1200 pixels: 24 screens.
+    start(std::string(kZoomCamera) + R"(,
+        { "id": "backdrop", "components": [ { "type": "SpriteRenderer", "sprite": "art/backdrop.svg", "size": [40, 20] } ] },
+        { "id": "wide", "components": [ { "type": "SpriteRenderer", "sprite": "art/wide.svg", "size": [200, 1] } ] },
+        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1.5, 1] } ] })",
+          "", 400, 300);
+    const ArtPlan plan = planArt(*engine, 400, 300);
+    const double screens = 3.0 * 400 * 300;
+    EXPECT_EQ(plan.sizes.at("art/backdrop.svg"), std::make_pair(849, 425)) << "sqrt(1/8) of each side, rounded up";
+    EXPECT_EQ(plan.sizes.at("art/wide.svg").first, ArtLimits::kMaxSide) << "no side beyond the largest texture";
+    EXPECT_EQ(plan.sizes.at("art/tool.svg"), std::make_pair(90, 60)) << "small art keeps its size";
+    for (auto& [path, size] : plan.sizes)
+        EXPECT_LE(double(size.first - 1) * (size.second - 1), screens) << path;
+}
+
+// An 8000 x 8000 window must not plan its art by the window: all of it together stays within the
+// memory budget, the largest cut first to one common pixel count, the small kept as they are.
+TEST_F(ArtPlanTest, AHugeWindowPlansItsArtWithinTheMemoryBudget) {
+    start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
+        { "id": "backdrop", "components": [ { "type": "SpriteRenderer", "sprite": "art/backdrop.svg", "size": [10, 5] } ] },
+        { "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [9, 4.5] } ] },
+        { "id": "face", "components": [ { "type": "SpriteRenderer", "sprite": "art/face.svg", "size": [5, 5] } ] },
+        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1.5, 1] } ] })",
+          "", 400, 300);
+    // On a phone-sized screen the budget does not bind: the plan is the three screens' one.
+    const ArtPlan phone = planArt(*engine, 1280, 720);
+    EXPECT_LT(phone.pixels(), ArtLimits{}.budgetPixels);
+    EXPECT_DOUBLE_EQ(phone.mostPixels, 3.0 * 1280 * 720);
+    EXPECT_EQ(phone.sizes.at("art/backdrop.svg"), std::make_pair(720, 360));
+
+    // 800 px a unit: 8000 x 4000, 7200 x 3600, 4000 x 4000 and 1200 x 800 wanted, 75 M pixels.
+    const ArtPlan huge = planArt(*engine, 8000, 8000);
+    const ArtLimits limits;
+    EXPECT_LE(huge.pixels(), limits.budgetPixels * 1.001) << "about 256 MB of art at 4 bytes a pixel";
+    EXPECT_GT(huge.pixels(), limits.budgetPixels * 0.999) << "the budget is used, not wasted";
+    EXPECT_EQ(huge.sizes.at("art/tool.svg"), std::make_pair(1200, 800));
+    EXPECT_EQ(huge.sizes.at("art/face.svg"), std::make_pair(4000, 4000)) << "below the common count: kept";
+    auto px = [&](const char* path) { return double(huge.sizes.at(path).first) * huge.sizes.at(path).second; };
+    EXPECT_LT(px("art/room.svg"), 7200.0 * 3600);
+    EXPECT_NEAR(px("art/backdrop.svg"), px("art/room.svg"), px("art/room.svg") * 0.002) << "one common count";
+    EXPECT_NEAR(huge.sizes.at("art/backdrop.svg").first, 2 * huge.sizes.at("art/backdrop.svg").second, 2) << "in its shape";
+    EXPECT_NEAR(huge.mostPixels, px("art/room.svg"), px("art/room.svg") * 0.002)
+        << "rasters made larger during play keep to the same count";
+
+    // A smaller budget cuts deeper; small art still keeps its size while it fits.
+    ArtLimits tight;
+    tight.budgetPixels = 16.0 * 1024 * 1024;
+    const ArtPlan cut = planArt(*engine, 8000, 8000, false, tight);
+    EXPECT_LE(cut.pixels(), tight.budgetPixels * 1.001);
+    EXPECT_EQ(cut.sizes.at("art/tool.svg"), std::make_pair(1200, 800));
+    EXPECT_LT(cut.sizes.at("art/face.svg").first, 4000);
+}
+
+}  // namespace
