@@ -1,6 +1,7 @@
 #include "services/ParentalGate.h"
 
 #include "services/AudioManager.h"
+#include "services/SoundCues.h"
 
 ENG_CLASS_WIDE(bool, ParentalGate::musicOn, true);
 ENG_CLASS_WIDE(bool, ParentalGate::effectsOn, true);
@@ -28,12 +29,17 @@ ENG_REGISTER(ParentalGate) {
 }
 
 void ParentalGate::applyToSoundBank() {
-    if (AudioManager::Instance.empty()) return;
+    if (AudioManager::Instance.empty()) {
+        SoundCues::applySwitches(musicOn, effectsOn);
+        return;
+    }
     AudioManager& bank = *AudioManager::Instance;
     for (auto* src : {&bank._GermSound, &bank._Brushing, &bank._Cavity, &bank._Drill, &bank._Notification, &bank._Spray,
                       &bank._Clapping, &bank._Door})
         if (*src) (*src)->setMuted(!effectsOn);
     if (bank._Background) bank._Background->setMuted(!musicOn);
+    // The answering sounds, and the music's share between the bank's tune and the second one.
+    SoundCues::applySwitches(musicOn, effectsOn);
 }
 
 int ParentalGate::roll(int lo, int hi) {

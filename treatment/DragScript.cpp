@@ -1,5 +1,7 @@
 #include "treatment/DragScript.h"
 
+#include "services/SoundCues.h"
+
 ENG_REGISTER(DragScript) { t.field("_Mirror", &DragScript::_Mirror); }
 
 void DragScript::followPointer() {
@@ -15,6 +17,7 @@ void DragScript::onPointerPressed() {
     parentAtPress_ = me.parent();
     followPointer();
     if (_Mirror) _Mirror->setActive(true);
+    SoundCues::pickedUp();
 }
 
 void DragScript::onPointerDragged() { followPointer(); }
@@ -26,4 +29,5 @@ void DragScript::onPointerReleased() {
     else
         me.setPosition(originalPosition);
     if (_Mirror) _Mirror->setActive(false);
+    SoundCues::dropped();
 }

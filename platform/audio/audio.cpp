@@ -25,6 +25,7 @@ ENG_REGISTER_AS(AudioSource, "AudioSource") {
     t.field("clip", &AudioSource::clip);
     t.field("volume", &AudioSource::volume);
     t.field("loop", &AudioSource::loop);
+    t.field("cue", &AudioSource::cue);
 }
 
 namespace {
@@ -104,7 +105,8 @@ void AudioSource::play() {
     if (channel_ >= 0) backend.stop(channel_);
     channel_ = -1;
     const std::string name = objectName(*this);
-    keepBounded(e->soundEvents(), SoundEvent{e->gameTime(), name, clip.path, true});
+    keepBounded(cue ? e->cueEvents() : e->soundEvents(), SoundEvent{e->gameTime(), name, clip.path, true});
+    startedAt_ = e->unscaledTime();
     playing_ = false;
     if (clip.empty()) return;
     auto file = assets::resolve(clip.path);
@@ -113,7 +115,6 @@ void AudioSource::play() {
         return;
     }
     channel_ = backend.play(*file, muted_ ? 0.f : volume, loop);
-    startedAt_ = e->unscaledTime();
     playing_ = true;
 }
 
@@ -123,7 +124,7 @@ void AudioSource::stop() {
     if (channel_ >= 0) e->audio().stop(channel_);
     channel_ = -1;
     playing_ = false;
-    keepBounded(e->soundEvents(), SoundEvent{e->gameTime(), objectName(*this), clip.path, false});
+    keepBounded(cue ? e->cueEvents() : e->soundEvents(), SoundEvent{e->gameTime(), objectName(*this), clip.path, false});
 }
 
 void AudioSource::setMuted(bool muted) {
@@ -142,6 +143,13 @@ bool AudioSource::isPlaying() const {
     double length = file ? e->audio().length(*file) : 0;
     if (length <= 0) return true;  // unknown length: it plays until stopped
     return e->unscaledTime() - startedAt_ < length;
+}
+
+double AudioSource::length() const {
+    Engine* e = Engine::current();
+    if (!e || clip.empty()) return 0;
+    auto file = assets::resolve(clip.path);
+    return file ? e->audio().length(*file) : 0;
 }
 
 AudioSource::~AudioSource() {

@@ -14,6 +14,7 @@ public:
     AudioClip clip;
     float volume = 1;
     bool loop = false;
+    bool cue = false;  // its plays and stops go to the engine's cue record, not the sound record
 
     void play();
     void stop();
@@ -22,6 +23,10 @@ public:
     // or unmuting reaches a clip that is playing now.
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }
+    // Unscaled engine time of the latest play (negative before the first).
+    double playedAt() const { return startedAt_; }
+    // The clip's length in seconds (0 when unknown or missing).
+    double length() const;
 
     ~AudioSource() override;
 

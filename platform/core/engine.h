@@ -212,6 +212,9 @@ public:
     AudioBackend& audio();
     // The latest sound events and trace lines (see kRecordLimit).
     std::vector<SoundEvent>& soundEvents() { return soundEvents_; }
+    // The sounds of sources marked `cue` (the answering sounds beside the sound bank): their own
+    // record, so the bank's record reads as it always has.
+    std::vector<SoundEvent>& cueEvents() { return cueEvents_; }
     std::vector<std::string>& traceLines() { return traceLines_; }
     // The diagnostic() lines written while this engine was current (the latest; see kRecordLimit).
     std::vector<std::string>& diagnosticLines();
@@ -237,6 +240,7 @@ private:
     bool pressedThisFrame_ = false;
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<SoundEvent> soundEvents_;
+    std::vector<SoundEvent> cueEvents_;
     std::vector<std::string> traceLines_;
     std::mt19937 rng_;
 };

@@ -223,6 +223,10 @@ TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
         {"chime", {0.5, 2.0, -4, -2}},    {"brushing", {1.8, 2.2, -4, -2}}, {"music", {16, 30, -12, -5}},
         {"cavity", {1.8, 2.2, -5, -2}},   {"drill", {1.8, 2.2, -4, -2}},    {"spray", {1.3, 1.7, -4, -2}},
         {"germ", {0.8, 1.2, -4, -2}},     {"door", {0.8, 1.3, -4, -2}},     {"applause", {2.7, 3.3, -4, -2}},
+        // The answering sounds: short and clear, the working ones and the soft spray quieter.
+        {"pickup", {0.15, 0.4, -4, -2}},  {"drop", {0.15, 0.4, -4, -2}},    {"giggle", {0.4, 1.0, -4, -2}},
+        {"ouch", {0.3, 0.7, -4, -2}},     {"paste", {0.4, 0.9, -8, -6}},    {"laser", {0.8, 1.2, -10, -8}},
+        {"spray_soft", {1.3, 1.7, -9, -7}}, {"music2", {40, 70, -12, -5}},
     };
     for (const auto& [name, want] : wants) {
         SCOPED_TRACE(name);

@@ -1,6 +1,7 @@
 #include "tools/cleaning/Laiser.h"
 
 #include "services/AudioManager.h"
+#include "services/SoundCues.h"
 #include "tools/cleaning/PandaBrush.h"
 #include "treatment/toolImagePanda.h"
 #include "treatment/station.h"
@@ -13,6 +14,7 @@ void Laiser::onCreate() { Instance = self<Laiser>(); }
 
 void Laiser::onContactStay(const eng::Contact& other) {
     if (!kTargets.has(other.tag)) return;
+    SoundCues::work(SoundCues::Work::laser);  // the beam hums while a spot fades
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Notification->play();

@@ -1,6 +1,7 @@
 #include "tools/cleaning/LaiserScriptDog.h"
 
 #include "services/AudioManager.h"
+#include "services/SoundCues.h"
 #include "tools/germs/germDectectorD.h"
 #include "treatment/station.h"
 #include "treatment/plan.h"
@@ -12,6 +13,7 @@ void LaiserScript::onCreate() { Instance = self<LaiserScript>(); }
 
 void LaiserScript::onContactStay(const eng::Contact& other) {
     if (!kTargets.has(other.tag)) return;
+    SoundCues::work(SoundCues::Work::laser);  // the beam hums while a spot fades
     if (station::fade(other.object, eng::deltaTime() * 0.5f) > 0 || !starsparticleHolder.empty()) return;
 
     AudioManager::Instance->_Notification->play();

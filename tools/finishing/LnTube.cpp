@@ -1,6 +1,7 @@
 #include "tools/finishing/LnTube.h"
 
 #include "services/AudioManager.h"
+#include "services/SoundCues.h"
 #include "tools/finishing/LnFan.h"
 #include "treatment/station.h"
 #include "treatment/plan.h"
@@ -13,6 +14,7 @@ void LnTube::onCreate() { Instance = self<LnTube>(); }
 void LnTube::onContactBegin(const eng::Contact& other) {
     if (!kTargets.has(other.tag)) return;
     AudioManager::Instance->_Notification->play();
+    SoundCues::pasted();
     other.object->child(0)->setActive(true);
     if (station::fillStep(SliderBar, 0.5f, 1.0f)) {
         isActive = false;

@@ -1,6 +1,7 @@
 #include "tools/finishing/Tube.h"
 
 #include "services/AudioManager.h"
+#include "services/SoundCues.h"
 #include "tools/finishing/Fan.h"
 #include "treatment/station.h"
 #include "treatment/toolImagePanda.h"
@@ -21,6 +22,7 @@ void Tube::onContactBegin(const eng::Contact& other) {
 
     other.object->child(1)->setActive(true);
     AudioManager::Instance->_Notification->play();
+    SoundCues::pasted();
     station::burst(starsparticleHolder, Stars, other.position);
     const bool complete = station::fillStep(SliderBar, 0.5f, 1.0f);
     // A pasted spot cannot be pasted again.
