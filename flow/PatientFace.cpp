@@ -1,6 +1,8 @@
 #include "flow/PatientFace.h"
 
 #include "flow/ZoomInScript.h"
+#include "services/SoundCues.h"
+#include "treatment/PlanStrip.h"
 
 ENG_REGISTER(PatientFace) {
     t.field("eyes", &PatientFace::eyes);
@@ -45,13 +47,15 @@ float PatientFace::nextGap() {
 
 PatientFace::Mood PatientFace::readMood() const {
     if (ZoomInScript::Instance.empty()) return Mood::calm;
-    if (ZoomInScript::zoomOut) return Mood::smile;
+    if (ZoomInScript::zoomOut || PlanStrip::planFinished()) return Mood::smile;
     if (workArea && eng::physics::touchingWithin(workArea)) return Mood::wince;
     return Mood::worried;
 }
 
 void PatientFace::onUpdate() {
+    const Mood was = mood_;
     mood_ = readMood();
+    if (mood_ == Mood::wince && was != Mood::wince) SoundCues::winced();
     float dt = eng::deltaTime();
     if (blinkLeft_ > 0) {
         blinkLeft_ -= dt;

@@ -4,7 +4,9 @@
 //
 //   worried   while a treatment is under way (the treatment room, before the completion)
 //   wince     while a tool works: a contact of an object under `workArea` (the mouth) lasts
-//   smile     from the completion on (ZoomInScript.zoomOut): happy eyes, the big smile, sparkles
+//   smile     from the last step's completion on (the plan strip's finish, or ZoomInScript.zoomOut
+//             where a room has no strip), for the rest of the visit: happy eyes, the big smile,
+//             sparkles; it never winces or worries again
 //   blink     now and then, over worried eyes, for a moment
 //
 // A face is scene data: eye objects (the eye on the viewer's right may set flipX, so one sprite

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay_crocodile.h"
+#include "tests/support/finale_watch.h"
 #include "tests/support/playthrough.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/CavityRemover.h"
@@ -26,6 +27,7 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     uint32_t seed = playthrough::seedForPick(1);
     ASSERT_NE(seed, 0u);
     Game game(seed);
+    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_EQ(game.engine().sceneIndex(), 1);
@@ -162,6 +164,7 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_EQ(game.pickCount(), picks + 1);
     EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(d.traceCount("onclick bhaii g"), 0);
+    finale.expectBeamedToTheEnd();
 }
 
 }  // namespace

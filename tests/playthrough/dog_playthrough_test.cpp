@@ -15,6 +15,7 @@
 
 #include "app/autoplay_dog.h"
 #include "flow/ZoomInScript.h"
+#include "tests/support/finale_watch.h"
 #include "tests/support/playthrough.h"
 #include "tools/cleaning/CavityRemover.h"
 #include "tools/cleaning/LaiserScriptDog.h"
@@ -45,6 +46,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     uint32_t seed = playthrough::seedForPick(4);
     ASSERT_NE(seed, 0u);
     Game game(seed);
+    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
     if (abandoned) TeethReplacer::isActive = true;
     ASSERT_TRUE(game.enterTreatment());
@@ -277,6 +279,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.frames(1);
     EXPECT_EQ(game.pickCount(), picks + 1);
     EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 4, 0}));
+    finale.expectBeamedToTheEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, DogPlaythrough,

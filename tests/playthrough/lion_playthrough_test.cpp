@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay_lion.h"
+#include "tests/support/finale_watch.h"
 #include "tests/support/playthrough.h"
 
 namespace {
@@ -20,6 +21,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     uint32_t seed = playthrough::seedForPick(2);
     ASSERT_NE(seed, 0u);
     Game game(seed);
+    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_EQ(game.engine().sceneIndex(), 2);
@@ -136,6 +138,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.frames(1);
     EXPECT_EQ(game.pickCount(), picks + 1);
     EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 2, 0}));
+    finale.expectBeamedToTheEnd();
 }
 
 }  // namespace

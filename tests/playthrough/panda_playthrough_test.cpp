@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay_panda.h"
+#include "tests/support/finale_watch.h"
 #include "tests/support/playthrough.h"
 #include "treatment/toolImagePanda.h"
 
@@ -21,6 +22,7 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     uint32_t seed = playthrough::seedForPick(3);
     ASSERT_NE(seed, 0u);
     Game game(seed);
+    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_EQ(game.engine().sceneIndex(), 3);
@@ -131,6 +133,7 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.frames(1);
     EXPECT_EQ(game.pickCount(), picks + 1);
     EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 3, 0}));
+    finale.expectBeamedToTheEnd();
 }
 
 }  // namespace

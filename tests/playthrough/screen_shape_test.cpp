@@ -17,8 +17,14 @@
 #include "platform/ads/ads.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "tests/support/playthrough.h"
+#include "tests/support/screen_boxes.h"
 
 namespace {
+
+using boxes::Box;
+using boxes::spriteBox;
+using boxes::uiBox;
+using boxes::worldBox;
 
 using playthrough::Game;
 
@@ -77,31 +83,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<eng::SdlCanvas> canvas_;
 };
-
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "[" << b.x0 << ".." << b.x1 << " x " << b.y0 << ".." << b.y1 << "]";
-}
-
-Box worldBox(eng::Vec2 centre, eng::Vec2 size) {
-    auto cam = eng::Camera::main();
-    eng::Vec3 a = cam->worldToScreen({centre.x - size.x / 2, centre.y - size.y / 2, 0});
-    eng::Vec3 b = cam->worldToScreen({centre.x + size.x / 2, centre.y + size.y / 2, 0});
-    return {a.x, a.y, b.x, b.y};
-}
-Box spriteBox(eng::ObjectRef o) {
-    auto sr = o->get<eng::SpriteRenderer>();
-    eng::Vec2 s = o->scale();
-    return worldBox(o->position().xy(), {sr->size.x * s.x, sr->size.y * s.y});
-}
-Box uiBox(eng::ObjectRef o, const eng::Engine& e) {
-    float x, y, w, h;
-    o->get<eng::UIRect>()->screenRect(e.screenWidth(), e.screenHeight(), x, y, w, h);
-    return {x, y, x + w, y + h};
-}
 
 void collect(eng::ObjectRef o, std::vector<eng::ObjectRef>& out) {
     out.push_back(o);
