@@ -410,12 +410,12 @@ void Sdk::tick(double now) {
     n.dropped.clear();
 }
 
-bool Sdk::pointer(int phase, Vec2 screen) {
+bool Sdk::pointer(PointerPhase phase, Vec2 screen) {
     auto r = net_->showingRecord();
     if (!r) return false;
     // The interstitial may be closed after a moment, the rewarded ad once it has rewarded.
     bool closable = r->kind == Kind::interstitial ? net_->now() - r->openedAt >= kCloseButtonDelay : r->rewardGiven;
-    if (phase == 0 && closable && net_->engine &&
+    if (phase == PointerPhase::Press && closable && net_->engine &&
         closeButtonRect(net_->engine->screenWidth(), net_->engine->screenHeight()).contains(screen))
         net_->close(*r);
     return true;  // the ad covers the game: nothing reaches it

@@ -216,7 +216,7 @@ public:
     const std::vector<JournalEntry>& journal() const;
 
     void tick(double unscaledNow) override;
-    bool pointer(int phase, Vec2 screen) override;
+    bool pointer(PointerPhase phase, Vec2 screen) override;
     void draw(Canvas& canvas) override;
     void art(int screenWidth, int screenHeight, std::vector<ArtUse>& out) const override;
 

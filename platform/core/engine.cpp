@@ -483,13 +483,11 @@ void deliver(Engine& e, ObjectRef target, PointerHook hook, const char* name) {
 
 void Engine::Impl::routePointer() {
     const PointerState p = engine.pointer_;
-    int phase = -1;  // 0 press, 1 drag, 2 release
-    if (p.down && !wasDown) phase = 0;
-    else if (p.down && wasDown) phase = 1;
-    else if (!p.down && wasDown) phase = 2;
+    const bool moved = p.down || wasDown;  // nothing happens while the pointer stays up
+    const PointerPhase phase = !p.down ? PointerPhase::Release : wasDown ? PointerPhase::Drag : PointerPhase::Press;
     wasDown = p.down;
     engine.pressedThisFrame_ = false;
-    if (phase < 0) return;
+    if (!moved) return;
 
     // The parts see it from the top down: an ad covering the screen first, then UI buttons.
     Service::Take take = Service::Take::None;
@@ -502,9 +500,9 @@ void Engine::Impl::routePointer() {
     }
     // A press a part took (an ad over the screen, a UI button) is not a press for the game's
     // tap tests.
-    engine.pressedThisFrame_ = phase == 0 && take == Service::Take::None;
+    engine.pressedThisFrame_ = phase == PointerPhase::Press && take == Service::Take::None;
 
-    if (phase == 0) {
+    if (phase == PointerPhase::Press) {
         pressed = {};
         if (take != Service::Take::None) return;
         bool seen = false;
@@ -516,7 +514,7 @@ void Engine::Impl::routePointer() {
         if (!target || !target->activeInHierarchy()) return;
         pressed = hit.object();
         deliver(engine, pressed, &Component::onPointerPressed, "onPointerPressed");
-    } else if (phase == 1) {
+    } else if (phase == PointerPhase::Drag) {
         if (take == Service::Take::Covered || !pressed) return;
         deliver(engine, pressed, &Component::onPointerDragged, "onPointerDragged");
     } else {

@@ -62,6 +62,9 @@ struct ArtUse {
     float width = 0, height = 0;
 };
 
+// What the primary pointer did in a frame: went down, moved while down, or came up.
+enum class PointerPhase { Press, Drag, Release };
+
 // A part of the engine that joins the frame at fixed points: the renderer (animators,
 // particles, UI buttons, the draw pass) and the ad SDK are parts. Parts are kept in ascending
 // order(); at each point of the frame every part is called in that order, except the pointer,
@@ -80,10 +83,10 @@ public:
     // ... then every part advances by the frame time (animators, particles).
     virtual void advance(float /*dt*/) {}
     // Frame step 3, before the world: true means the press/drag/release is covered.
-    virtual bool pointer(int /*phase: 0 press, 1 drag, 2 release*/, Vec2 /*screen*/) { return false; }
+    virtual bool pointer(PointerPhase, Vec2 /*screen*/) { return false; }
     // The full pointer hook; `above` is what the parts above did. By default a part that
     // covers the screen (pointer() true) covers it for everything below.
-    virtual Take route(int phase, Vec2 screen, Take above) {
+    virtual Take route(PointerPhase phase, Vec2 screen, Take above) {
         if (above == Take::Covered) return above;
         return pointer(phase, screen) ? Take::Covered : above;
     }

@@ -22,12 +22,12 @@ void add(const Engine& engine, const Object& o, ObjectRef body, HookSnapshot& ou
         HookEntry e{o.ref(), i, 0, {}};
         if ((h & (hook::Start | hook::Update)) && c.created && !c.started) out.lists[kListStart].push_back(e);
         if (h & hook::Update) out.lists[kListUpdate].push_back(e);
-        if (h & hook::Animator) out.lists[kListAdvance].push_back(HookEntry{o.ref(), i, 0, {}});
+        if (h & hook::Animator) out.lists[kListAdvance].push_back(HookEntry{o.ref(), i, 0, {}, HookKind::Animator});
         if (h & hook::Particles) {
-            out.lists[kListAdvance].push_back(HookEntry{o.ref(), i, 1, {}});
-            out.lists[kListWorld].push_back(HookEntry{o.ref(), i, 1, {}});
+            out.lists[kListAdvance].push_back(HookEntry{o.ref(), i, 0, {}, HookKind::ParticleSystem});
+            out.lists[kListWorld].push_back(HookEntry{o.ref(), i, 0, {}, HookKind::ParticleSystem});
         }
-        if (h & hook::Sprite) out.lists[kListWorld].push_back(HookEntry{o.ref(), i, 0, {}});
+        if (h & hook::Sprite) out.lists[kListWorld].push_back(HookEntry{o.ref(), i, 0, {}, HookKind::SpriteRenderer});
         if (h & hook::Collider) out.lists[kListCollider].push_back(HookEntry{o.ref(), i, 0, body});
         if (h & hook::Camera) out.lists[kListCamera].push_back(e);
         if ((h & hook::Image) && image == UINT32_MAX) image = i;

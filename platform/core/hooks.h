@@ -21,19 +21,23 @@ namespace eng {
 enum HookList {
     kListStart,     // created components with onStart or onUpdate not yet started
     kListUpdate,    // components with onUpdate
-    kListAdvance,   // animators (aux 0) and particle systems (aux 1)
+    kListAdvance,   // animators and particle systems (`kind` says which)
     kListCollider,  // colliders; `link` is the nearest ancestor-or-self with a Body
-    kListWorld,     // sprite renderers (aux 0) and particle systems (aux 1)
+    kListWorld,     // sprite renderers and particle systems (`kind` says which)
     kListUi,        // objects with an Image and a UIRect: slot the first Image, aux the first UIRect
     kListCamera,    // cameras
     kHookLists
 };
 
+// What the component of an entry of the advance and world lists is.
+enum class HookKind : uint8_t { Other, Animator, SpriteRenderer, ParticleSystem };
+
 struct HookEntry {
     ObjectRef object;
     uint32_t slot = 0;
-    uint32_t aux = 0;
+    uint32_t aux = 0;  // kListUi: the UIRect's slot
     ObjectRef link;
+    HookKind kind = HookKind::Other;
 };
 
 struct HookSnapshot {

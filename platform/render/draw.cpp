@@ -106,7 +106,7 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             Object* o = engine.resolve(h.object);
             if (!o || !o->activeInHierarchy()) continue;
             Component* c = o->componentAt(h.slot);
-            if (h.aux == 0) {
+            if (h.kind == HookKind::SpriteRenderer) {
                 auto* s = static_cast<const SpriteRenderer*>(c);
                 items.push_back({s->sortingLayer, s->order, s, nullptr});
             } else {

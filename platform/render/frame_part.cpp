@@ -31,7 +31,7 @@ public:
             if (!o || !o->activeInHierarchy()) continue;
             Component* c = o->componentAt(h.slot);
             if (!c) continue;
-            if (h.aux == 0) {
+            if (h.kind == HookKind::Animator) {
                 auto* a = static_cast<Animator*>(c);
                 engine.guarded(*c, "advance", [a, dt] { a->advance(dt); });
             } else {
@@ -41,10 +41,10 @@ public:
         }
     }
 
-    Take route(int phase, Vec2 screen, Take above) override {
+    Take route(PointerPhase phase, Vec2 screen, Take above) override {
         Engine& engine = this->engine();
         const int w = engine.screenWidth(), h = engine.screenHeight();
-        if (phase == 0) {
+        if (phase == PointerPhase::Press) {
             held_ = false;
             if (above != Take::None) return above;
             int bestOrder = 0;
@@ -64,7 +64,7 @@ public:
             held_ = found;
             return found ? Take::Taken : Take::None;
         }
-        if (phase == 2 && held_) {
+        if (phase == PointerPhase::Release && held_) {
             held_ = false;
             Object* o = engine.resolve(button_.object());
             if (above != Take::Covered && button_ && o->activeInHierarchy()) {

@@ -227,11 +227,11 @@ TEST_F(SdkTest, PlayerClosesTheInterstitialWithItsCloseButton) {
     ear.listen(ad->onAdClosed, "closed");
     ad->loadAd(ads::AdRequest::Builder().build());
     run(1.1);
-    EXPECT_FALSE(sdk.pointer(0, {10, 10})) << "nothing on screen: presses go to the game";
+    EXPECT_FALSE(sdk.pointer(eng::PointerPhase::Press, {10, 10})) << "nothing on screen: presses go to the game";
     ad->show();
     const ads::Rect close = ads::closeButtonRect(engine.screenWidth(), engine.screenHeight());
     press(centre(close));  // too early: the button is not there yet
-    EXPECT_TRUE(sdk.pointer(1, {10, 10}));
+    EXPECT_TRUE(sdk.pointer(eng::PointerPhase::Drag, {10, 10}));
     run(ads::kCloseButtonDelay);
     press({engine.screenWidth() / 2.0f, engine.screenHeight() / 2.0f});  // the picture is not a button
     run(20);

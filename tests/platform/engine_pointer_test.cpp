@@ -142,7 +142,7 @@ TEST(EnginePointer, AServiceThatTakesThePointerKeepsItFromTheGame) {
         bool* on;
         explicit Swallow(bool* flag) : on(flag) {}
         void tick(double) override {}
-        bool pointer(int, eng::Vec2) override { return *on; }
+        bool pointer(eng::PointerPhase, eng::Vec2) override { return *on; }
     };
     bool covering = true;
     Stack t;
