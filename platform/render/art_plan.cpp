@@ -145,29 +145,22 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
     // is mostly out of sight or hidden behind the scene: made at most that large, in its shape.
     const double most = limits.screens * double(width) * double(height);
+    std::map<std::string, std::pair<float, float>> capped;
     for (auto& [path, size] : wanted) {
         double scale = std::min(1.0, std::sqrt(most / (double(size.first) * size.second)));
-        out.sizes[path] = {ArtLimits::side(float(size.first * scale)), ArtLimits::side(float(size.second * scale))};
+        capped[path] = {float(size.first * scale), float(size.second * scale)};
+        out.sizes[path] = {ArtLimits::side(capped[path].first), ArtLimits::side(capped[path].second)};
     }
     out.mostPixels = most;
-    // Over the memory budget: small art keeps its size, the largest is cut to one common pixel
-    // count that brings the whole within the budget.
-    if (out.sizes.empty() || !(limits.budgetPixels > 0) || out.pixels() <= limits.budgetPixels) return out;
-    std::vector<double> pixels;
-    for (auto& [path, size] : out.sizes) pixels.push_back(double(size.first) * size.second);
-    std::sort(pixels.begin(), pixels.end());
-    double left = limits.budgetPixels, common = pixels.back();
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        double share = left / double(pixels.size() - i);
-        if (pixels[i] > share) {
-            common = share;
-            break;
-        }
-        left -= pixels[i];
+    // Over the memory budget (a huge window): all of it made smaller by one factor, as for a
+    // smaller window, and drawn scaled up.
+    if (!(limits.budgetPixels > 0)) return out;
+    for (int round = 0; round < 8 && out.pixels() > limits.budgetPixels; ++round) {
+        out.scale *= float(std::sqrt(limits.budgetPixels / out.pixels()) * (round == 0 ? 1.0 : 0.995));
+        for (auto& [path, size] : capped)
+            out.sizes[path] = {ArtLimits::side(size.first * out.scale), ArtLimits::side(size.second * out.scale)};
     }
-    for (auto& [path, size] : out.sizes)
-        if (double(size.first) * size.second > common) size = fitPixels(float(size.first), float(size.second), common);
-    out.mostPixels = std::min(out.mostPixels, common);
+    out.mostPixels = most * double(out.scale) * double(out.scale);
     return out;
 }
 

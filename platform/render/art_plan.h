@@ -7,8 +7,8 @@
 // the camera at the smallest size it reaches (Camera.smallestSize). Art larger than three
 // screens is planned at three screens in its shape (it is out of sight or behind the scene for
 // most of it, and drawn scaled up), and all of a plan's art together stays within a memory
-// budget: over it, the largest art is cut first, to one common pixel count, so a huge window
-// does not make huge rasters.
+// budget: over it (a huge window), every raster is made smaller by one factor, as for a smaller
+// window, and drawn scaled up.
 //
 // The plan reads the engine's scene only; the canvas rasterises and uploads what it names.
 #include <map>
@@ -31,9 +31,11 @@ struct ArtLimits {
 
 struct ArtPlan {
     std::map<std::string, std::pair<int, int>> sizes;  // art path -> width, height in pixels
-    // No raster of this scene is made with more pixels than this (the screens' limit, or the
-    // budget's common pixel count when the budget cut the largest art): also not when a script
-    // draws a sprite larger than planned.
+    // The rasters' sides over the sides they are drawn at: 1, or less where the budget binds.
+    // Art a script draws larger than planned is made larger at the same factor.
+    float scale = 1;
+    // No raster of this scene is made with more pixels than this (the screens' limit, at the
+    // budget's factor): also not when a script draws a sprite larger than planned.
     double mostPixels = 0;
     double pixels() const;  // of all the sizes together
 };

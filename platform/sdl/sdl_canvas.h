@@ -38,6 +38,8 @@ public:
     // more); the full-size rasters follow over the next frames, a strip or a few small ones a
     // frame, each drawn as soon as it is in. 0 (the default): everything at load, full size.
     void setLoadBudget(double pixels) { cache_.setLoadBudget(pixels); }
+    // The art plan's limits: three screens, the memory budget (default 64 M pixels in all).
+    void setArtLimits(const ArtLimits& limits) { cache_.setLimits(limits); }
     // Sliced rasterising: the time it gets on the drawing thread each frame (default 4 ms).
     void setSliceSeconds(double seconds) { cache_.setSliceSeconds(seconds); }
     RasterMode rasterMode() const { return cache_.rasterMode(); }

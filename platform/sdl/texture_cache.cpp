@@ -59,7 +59,8 @@ double TextureCache::mostPixels() const {
 
 const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float w, float h) {
     // No raster beyond the plan's limit: art that large is drawn scaled up.
-    const auto [W, H] = fitPixels(w, h, mostPixels());
+    const float scale = plannedEngine_ && plannedW_ == w_ && plannedH_ == h_ ? plannedScale_ : 1.f;
+    const auto [W, H] = fitPixels(w * scale, h * scale, mostPixels());
     Cached& c = textures_[sprite.path];
     if (!c.tex) {
         // Art no plan knew of: made now, on this thread.
@@ -83,7 +84,7 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             r.file = f;
             // With room to grow, so art that grows a little every frame is made again rarely; the
             // room too stays within the plan's limit.
-            const auto [GW, GH] = fitPixels(W * kGrowRoom, H * kGrowRoom, mostPixels());
+            const auto [GW, GH] = fitPixels(float(W) * kGrowRoom, float(H) * kGrowRoom, mostPixels());
             r.w = std::max({GW, W, c.w, c.pendingW});
             r.h = std::max({GH, H, c.h, c.pendingH});
             r.upsize = true;
@@ -310,6 +311,7 @@ void TextureCache::prepare(Engine& engine) {
     const ArtPlan plan = planArt(engine, w_, h_, false, limits_);
     const std::map<std::string, std::pair<int, int>>& wanted = plan.sizes;
     plannedMost_ = plan.mostPixels;
+    plannedScale_ = plan.scale;
 
     // Rasters the scene does not use go; those it uses at no larger a size stay.
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -58,6 +58,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     void setLoadBudget(double pixels) { loadBudget_ = pixels; }
+    // The plan's limits (the memory budget); taken at the next plan.
+    void setLimits(const ArtLimits& limits) { limits_ = limits; }
     // Time the sliced raster jobs get on the drawing thread each frame.
     void setSliceSeconds(double s) { sliceSeconds_ = s; }
     // The raster jobs' way (known once the first plan has made them; Automatic until then).
@@ -109,6 +111,7 @@ private:
     const Engine* plannedEngine_ = nullptr;
     int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;
     double plannedMost_ = 0;
+    float plannedScale_ = 1;
     double loadBudget_ = 0;
     double sliceSeconds_ = 0.004;
     ArtLimits limits_;

@@ -2,6 +2,7 @@
 // and the pixel size each is rasterised at, the three-screens limit and the memory budget.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -126,7 +127,7 @@ TEST_F(ArtPlanTest, ArtLargerThanThreeScreensIsPlannedAtThreeScreensInItsShape) 
 }
 
 // An 8000 x 8000 window must not plan its art by the window: all of it together stays within the
-// memory budget, the largest cut first to one common pixel count, the small kept as they are.
+// memory budget, every file made smaller by one factor (as for a smaller window), in its shape.
 TEST_F(ArtPlanTest, AHugeWindowPlansItsArtWithinTheMemoryBudget) {
     start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
         { "id": "backdrop", "components": [ { "type": "SpriteRenderer", "sprite": "art/backdrop.svg", "size": [10, 5] } ] },
@@ -137,30 +138,34 @@ TEST_F(ArtPlanTest, AHugeWindowPlansItsArtWithinTheMemoryBudget) {
     // On a phone-sized screen the budget does not bind: the plan is the three screens' one.
     const ArtPlan phone = planArt(*engine, 1280, 720);
     EXPECT_LT(phone.pixels(), ArtLimits{}.budgetPixels);
+    EXPECT_EQ(phone.scale, 1.f);
     EXPECT_DOUBLE_EQ(phone.mostPixels, 3.0 * 1280 * 720);
     EXPECT_EQ(phone.sizes.at("art/backdrop.svg"), std::make_pair(720, 360));
 
     // 800 px a unit: 8000 x 4000, 7200 x 3600, 4000 x 4000 and 1200 x 800 wanted, 75 M pixels.
-    const ArtPlan huge = planArt(*engine, 8000, 8000);
+    const Sizes wanted = {{"art/backdrop.svg", {8000, 4000}},
+                          {"art/room.svg", {7200, 3600}},
+                          {"art/face.svg", {4000, 4000}},
+                          {"art/tool.svg", {1200, 800}}};
     const ArtLimits limits;
-    EXPECT_LE(huge.pixels(), limits.budgetPixels * 1.001) << "about 256 MB of art at 4 bytes a pixel";
-    EXPECT_GT(huge.pixels(), limits.budgetPixels * 0.999) << "the budget is used, not wasted";
-    EXPECT_EQ(huge.sizes.at("art/tool.svg"), std::make_pair(1200, 800));
-    EXPECT_EQ(huge.sizes.at("art/face.svg"), std::make_pair(4000, 4000)) << "below the common count: kept";
-    auto px = [&](const char* path) { return double(huge.sizes.at(path).first) * huge.sizes.at(path).second; };
-    EXPECT_LT(px("art/room.svg"), 7200.0 * 3600);
-    EXPECT_NEAR(px("art/backdrop.svg"), px("art/room.svg"), px("art/room.svg") * 0.002) << "one common count";
-    EXPECT_NEAR(huge.sizes.at("art/backdrop.svg").first, 2 * huge.sizes.at("art/backdrop.svg").second, 2) << "in its shape";
-    EXPECT_NEAR(huge.mostPixels, px("art/room.svg"), px("art/room.svg") * 0.002)
-        << "rasters made larger during play keep to the same count";
+    const ArtPlan huge = planArt(*engine, 8000, 8000);
+    EXPECT_LE(huge.pixels(), limits.budgetPixels) << "at most 256 MB of art at 4 bytes a pixel";
+    EXPECT_GT(huge.pixels(), limits.budgetPixels * 0.99) << "the budget is used, not wasted";
+    EXPECT_NEAR(huge.scale, std::sqrt(limits.budgetPixels / 74.88e6), 0.005);
+    for (auto& [path, size] : wanted) {
+        SCOPED_TRACE(path);
+        EXPECT_NEAR(huge.sizes.at(path).first, size.first * huge.scale, 1.5) << "one factor for all";
+        EXPECT_NEAR(huge.sizes.at(path).second, size.second * huge.scale, 1.5);
+    }
+    EXPECT_NEAR(huge.mostPixels, 3.0 * 8000 * 8000 * huge.scale * huge.scale, 1)
+        << "rasters made larger during play keep to the same factor";
 
-    // A smaller budget cuts deeper; small art still keeps its size while it fits.
+    // A smaller budget cuts deeper.
     ArtLimits tight;
     tight.budgetPixels = 16.0 * 1024 * 1024;
     const ArtPlan cut = planArt(*engine, 8000, 8000, false, tight);
-    EXPECT_LE(cut.pixels(), tight.budgetPixels * 1.001);
-    EXPECT_EQ(cut.sizes.at("art/tool.svg"), std::make_pair(1200, 800));
-    EXPECT_LT(cut.sizes.at("art/face.svg").first, 4000);
+    EXPECT_LE(cut.pixels(), tight.budgetPixels);
+    EXPECT_NEAR(cut.scale, std::sqrt(tight.budgetPixels / 74.88e6), 0.005);
 }
 
 }  // namespace

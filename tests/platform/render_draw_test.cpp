@@ -401,6 +401,31 @@ TEST_F(CanvasPlan, WithoutThreadsTheSameArtIsMadeBeforeTheFirstFrame) {
     EXPECT_EQ(canvas.stats().drawThread, 0u);
 }
 
+// Within a memory budget smaller than the scene's art, everything is made at one smaller factor,
+// and drawing the scene at its sizes asks for no larger raster: the budget holds during play.
+TEST_F(CanvasPlan, WithinAMemoryBudgetTheArtStaysSmallerWhileDrawn) {
+    SdlCanvas canvas(r);
+    ArtLimits limits;
+    limits.budgetPixels = 4500;  // a quarter of the 18,000 pixels planned without it
+    canvas.setArtLimits(limits);
+    canvas.beginFrame();
+    canvas.prepare(*engine);
+    EXPECT_EQ(canvas.stats().planned, 3u);
+    EXPECT_LE(canvas.stats().bytes / 4, size_t(4500));
+    EXPECT_GE(canvas.stats().bytes / 4, size_t(4000));
+    for (int frame = 0; frame < 5; ++frame) {
+        canvas.beginFrame();
+        canvas.drawSprite(Sprite{"art/star.svg"}, 200, 150, 120, 120, 0, Color{});  // the planned sizes
+        canvas.drawSprite(Sprite{"art/blob.svg"}, 200, 150, 60, 60, 0, Color{});
+        canvas.drawSprite(Sprite{"art/bar.svg"}, 200, 150, 60, 30, 0, Color{});
+        SDL_Delay(2);
+    }
+    canvas.finish();
+    EXPECT_EQ(canvas.stats().upsized, 0u) << "drawn at the planned size: no larger raster";
+    EXPECT_EQ(canvas.stats().drawThread, 0u);
+    EXPECT_LE(canvas.stats().bytes / 4, size_t(4500));
+}
+
 // A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
 // the given way of rasterising; then compared with the whole raster over black. `sliced`, when
 // given, runs with a load budget and one job a frame, and checks how the strips come in.
