@@ -162,7 +162,7 @@ namespace {
 
 Sdk* sdkOf(Engine* engine) {
     if (!engine) return nullptr;
-    for (auto& s : engine->services())
+    for (auto& s : engine->frameParts())
         if (auto* sdk = dynamic_cast<Sdk*>(s.get())) return sdk;
     return nullptr;
 }
@@ -304,7 +304,7 @@ Rect closeButtonRect(int screenWidth, int screenHeight) {
     return {card.x + card.w - size, card.y + card.h - size, size, size};
 }
 
-// ---- the service ----
+// ---- the frame part ----
 
 Sdk::Sdk(Engine& engine, Mode mode, bool window) : net_(std::make_shared<Network>()) {
     net_->engine = &engine;
@@ -542,7 +542,7 @@ Sdk& install(Engine& engine, Mode mode, bool window) {
     c.nonPersonalizedAds = true;
     c.useDeviceIdentifiers = false;
     Sdk& ref = *sdk;
-    engine.addService(std::move(sdk));
+    engine.addFramePart(std::move(sdk));
     diagnostic("ads", std::string("SDK ready (") + modeName(mode) + ", child-directed, rating G, non-personalised)");
     return ref;
 }

@@ -196,9 +196,9 @@ struct JournalEntry {
     float timeScale;    // the game's time scale at that moment
 };
 
-// The SDK as an engine service: simulates the network, delivers events, draws, takes the
+// The SDK as a frame part: simulates the network, delivers events, draws, takes the
 // pointer while a full-screen ad shows.
-class Sdk : public Service {
+class Sdk : public FramePart {
 public:
     Sdk(Engine& engine, Mode mode, bool window);
     ~Sdk() override;

@@ -10,9 +10,9 @@
 //   the next frame, so an operation that reschedules itself cannot stall a frame.
 // - Physics time beyond the five steps of a frame is dropped rather than owed to later frames.
 // - A routine started on an inactive object is ignored (it would stop at once anyway).
-// - Render and UI join the frame as parts (Service): core knows the frame's order, not what
+// - Render and UI join the frame as parts (FramePart): core knows the frame's order, not what
 //   the parts draw or animate.
-// - When an engine service takes the pointer, the game sees no press; a release still reaches
+// - When a frame part takes the pointer, the game sees no press; a release still reaches
 //   the object that held the pointer, so nothing stays grabbed behind an ad.
 // - keepAcrossLoads on an object that is not a root writes a diagnostic and keeps nothing.
 // - spawn copies any object made from a scene description (templates are the usual case).
@@ -30,8 +30,8 @@ Engine* g_current = nullptr;
 // Generations are unique across engines, so a handle kept from an engine that is gone (a
 // class-wide field, say) never names an object of the next one.
 uint32_t g_nextGeneration = 1;
-std::vector<std::unique_ptr<Service> (*)()>& framePartMakers() {
-    static std::vector<std::unique_ptr<Service> (*)()> makers;
+std::vector<std::unique_ptr<FramePart> (*)()>& framePartMakers() {
+    static std::vector<std::unique_ptr<FramePart> (*)()> makers;
     return makers;
 }
 uint32_t newGeneration() {
@@ -80,7 +80,7 @@ Engine::Engine(Options options) : impl_(std::make_unique<Impl>(*this)), opts_(op
     impl_->physics = makePhysics();
     if (!impl_->physics) impl_->physics = std::make_unique<NoPhysics>();
     impl_->audio = makeSilentAudio();
-    for (auto make : framePartMakers()) addService(make());
+    for (auto make : framePartMakers()) addFramePart(make());
 }
 
 Engine::~Engine() {
@@ -92,7 +92,7 @@ Engine::~Engine() {
     for (auto& s : impl_->slots)
         if (s.object) dead.push_back(std::move(s.object));
     dead.clear();
-    services_.clear();
+    frameParts_.clear();
     impl_->physics.reset();
     impl_->audio.reset();
     g_current = previous == this ? nullptr : previous;
@@ -399,18 +399,18 @@ void Engine::frame(double realSeconds) {
     impl_->routePointer();                                 // 3
     impl_->runStartAndUpdate();                            // 4
     impl_->runScheduled();                                 // 5
-    for (size_t i = 0; i < services_.size(); ++i) {        // 6
+    for (size_t i = 0; i < frameParts_.size(); ++i) {        // 6
         try {
-            services_[i]->tick(unscaledTime_);
+            frameParts_[i]->tick(unscaledTime_);
         } catch (const std::exception& e) {
-            diagnostic("engine", std::string("service tick: ") + e.what());
+            diagnostic("engine", std::string("frame part tick: ") + e.what());
         }
     }
-    for (size_t i = 0; i < services_.size(); ++i) {
+    for (size_t i = 0; i < frameParts_.size(); ++i) {
         try {
-            services_[i]->advance(dt_);
+            frameParts_[i]->advance(dt_);
         } catch (const std::exception& e) {
-            diagnostic("engine", std::string("service advance: ") + e.what());
+            diagnostic("engine", std::string("frame part advance: ") + e.what());
         }
     }
     impl_->removeDestroyed();
@@ -490,24 +490,24 @@ void Engine::Impl::routePointer() {
     if (!moved) return;
 
     // The parts see it from the top down: an ad covering the screen first, then UI buttons.
-    Service::Take take = Service::Take::None;
-    for (size_t i = engine.services_.size(); i-- > 0;) {
+    FramePart::Take take = FramePart::Take::None;
+    for (size_t i = engine.frameParts_.size(); i-- > 0;) {
         try {
-            take = engine.services_[i]->route(phase, p.screen, take);
+            take = engine.frameParts_[i]->route(phase, p.screen, take);
         } catch (const std::exception& e) {
-            eng::diagnostic("engine", std::string("service pointer: ") + e.what());
+            eng::diagnostic("engine", std::string("frame part pointer: ") + e.what());
         }
     }
     // A press a part took (an ad over the screen, a UI button) is not a press for the game's
     // tap tests.
-    engine.pressedThisFrame_ = phase == PointerPhase::Press && take == Service::Take::None;
+    engine.pressedThisFrame_ = phase == PointerPhase::Press && take == FramePart::Take::None;
 
     if (phase == PointerPhase::Press) {
         pressed = {};
-        if (take != Service::Take::None) return;
+        if (take != FramePart::Take::None) return;
         bool seen = false;
         Vec2 world;
-        for (size_t i = engine.services_.size(); i-- > 0 && !seen;) seen = engine.services_[i]->toWorld(p.screen, world);
+        for (size_t i = engine.frameParts_.size(); i-- > 0 && !seen;) seen = engine.frameParts_[i]->toWorld(p.screen, world);
         if (!seen) return;
         Ref<Collider> hit = physics->pointQuery(world);
         Object* target = engine.resolve(hit.object());
@@ -515,7 +515,7 @@ void Engine::Impl::routePointer() {
         pressed = hit.object();
         deliver(engine, pressed, &Component::onPointerPressed, "onPointerPressed");
     } else if (phase == PointerPhase::Drag) {
-        if (take == Service::Take::Covered || !pressed) return;
+        if (take == FramePart::Take::Covered || !pressed) return;
         deliver(engine, pressed, &Component::onPointerDragged, "onPointerDragged");
     } else {
         // The object that took the press lets go, wherever the pointer is now.
@@ -551,18 +551,18 @@ bool Engine::firstReport(const std::string& key) {
 
 Physics& Engine::physics() { return *impl_->physics; }
 
-void Engine::addService(std::unique_ptr<Service> s) {
+void Engine::addFramePart(std::unique_ptr<FramePart> s) {
     if (!s) return;
     s->engine_ = this;
     const int order = s->order();
-    auto at = std::find_if(services_.begin(), services_.end(), [order](auto& p) { return p->order() > order; });
-    services_.insert(at, std::move(s));
+    auto at = std::find_if(frameParts_.begin(), frameParts_.end(), [order](auto& p) { return p->order() > order; });
+    frameParts_.insert(at, std::move(s));
 }
 
-void enrolFramePart(std::unique_ptr<Service> (*make)()) { framePartMakers().push_back(make); }
+void enrolFramePart(std::unique_ptr<FramePart> (*make)()) { framePartMakers().push_back(make); }
 
 void Engine::draw(Canvas& canvas) {
-    for (auto& s : services_) s->draw(canvas);
+    for (auto& s : frameParts_) s->draw(canvas);
 }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {

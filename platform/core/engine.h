@@ -69,13 +69,13 @@ enum class PointerPhase { Press, Drag, Release };
 // particles, UI buttons, the draw pass) and the ad SDK are parts. Parts are kept in ascending
 // order(); at each point of the frame every part is called in that order, except the pointer,
 // which visits them from the top down (the part drawn last is asked first).
-class Service {
+class FramePart {
 public:
     // What the parts above have done with a pointer event. Covered: an overlay hides the game,
     // so the game sees no press; Taken: a part used it (a UI button), the world does not see it.
     enum class Take { None, Taken, Covered };
 
-    virtual ~Service() = default;
+    virtual ~FramePart() = default;
     // Place among the parts; parts of equal order keep the order they were added in.
     virtual int order() const { return 0; }
     // Frame step 6, first: every part ticks (the ad SDK delivers its events here) ...
@@ -109,9 +109,9 @@ private:
 };
 
 // Parts every engine starts with (the renderer), enrolled by static initialisers in platform/.
-void enrolFramePart(std::unique_ptr<Service> (*make)());
+void enrolFramePart(std::unique_ptr<FramePart> (*make)());
 #define ENG_FRAME_PART(Type)                                                              \
-    static const bool eng_frame_part_##Type = (::eng::enrolFramePart(+[]() -> std::unique_ptr<::eng::Service> { \
+    static const bool eng_frame_part_##Type = (::eng::enrolFramePart(+[]() -> std::unique_ptr<::eng::FramePart> { \
                                                     return std::make_unique<Type>();      \
                                                 }),                                       \
                                                true)
@@ -209,8 +209,8 @@ public:
 
     // Parts.
     Physics& physics();
-    void addService(std::unique_ptr<Service> s);
-    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+    void addFramePart(std::unique_ptr<FramePart> s);
+    const std::vector<std::unique_ptr<FramePart>>& frameParts() const { return frameParts_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& audio();
     // The latest sound events and trace lines (see kRecordLimit).
@@ -226,7 +226,7 @@ public:
     // happen (a missing asset). Bounded: past 10000 keys everything counts as reported.
     bool firstReport(const std::string& key);
 
-    // Draws the current frame (world, UI, services) onto a canvas.
+    // Draws the current frame (world, UI, frame parts) onto a canvas.
     void draw(Canvas& canvas);
 
 private:
@@ -241,7 +241,7 @@ private:
     uint64_t frames_ = 0;
     PointerState pointer_;
     bool pressedThisFrame_ = false;
-    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<FramePart>> frameParts_;
     std::vector<SoundEvent> soundEvents_;
     std::vector<SoundEvent> cueEvents_;
     std::vector<std::string> traceLines_;

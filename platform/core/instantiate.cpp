@@ -214,7 +214,7 @@ void Engine::Impl::performLoad() {
     // Contact state stays: a pair with a removed object ends at the next step, and the end
     // reaches the side that is still there (a kept object).
     pressed = {};
-    for (auto& part : engine.services()) part->sceneLoading();
+    for (auto& part : engine.frameParts()) part->sceneLoading();
 
     instantiate(scene, index);
     ++engine.loadsDone_;

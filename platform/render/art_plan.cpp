@@ -136,9 +136,9 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
         }
         for (const Sprite& s : g.art) want(s, w, h);
     }
-    // What the engine's services (the ad SDK) can draw over the scene.
+    // What the frame parts (the ad SDK) can draw over the scene.
     std::vector<ArtUse> overlays;
-    for (auto& service : engine.services()) service->art(width, height, overlays);
+    for (auto& part : engine.frameParts()) part->art(width, height, overlays);
     for (const ArtUse& u : overlays) want(u.sprite, u.width, u.height);
 
     ArtPlan out;

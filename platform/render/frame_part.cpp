@@ -19,7 +19,7 @@ bool inside(const UIRect& r, Vec2 p, int w, int h) {
     return p.x >= x && p.x <= x + rw && p.y >= y && p.y <= y + rh;
 }
 
-class RenderPart : public Service {
+class RenderPart : public FramePart {
 public:
     int order() const override { return -1000; }
 

@@ -1,6 +1,6 @@
 // Pointer routing: the press goes to the front-most collider under the pointer (skipping the
 // layer that ignores taps), drags to the same object while held, the release to it wherever the
-// pointer is; a press on a UI button goes to the button only; engine services see it first.
+// pointer is; a press on a UI button goes to the button only; frame parts see it first.
 #include <gtest/gtest.h>
 
 #include "tests/support/mini_scene.h"
@@ -137,8 +137,8 @@ TEST(EnginePointer, ButtonTakesThePressAloneAndClicksOnReleaseOverIt) {
     }
 }
 
-TEST(EnginePointer, AServiceThatTakesThePointerKeepsItFromTheGame) {
-    struct Swallow : eng::Service {
+TEST(EnginePointer, AFramePartThatTakesThePointerKeepsItFromTheGame) {
+    struct Swallow : eng::FramePart {
         bool* on;
         explicit Swallow(bool* flag) : on(flag) {}
         void tick(double) override {}
@@ -146,7 +146,7 @@ TEST(EnginePointer, AServiceThatTakesThePointerKeepsItFromTheGame) {
     };
     bool covering = true;
     Stack t;
-    t.s.e().addService(std::make_unique<Swallow>(&covering));
+    t.s.e().addFramePart(std::make_unique<Swallow>(&covering));
     t.s.press({0, 0});
     EXPECT_FALSE(eng::input::pointerPressedThisFrame());
     t.s.release({0, 0});

@@ -46,7 +46,7 @@ struct Recorder : Canvas {
     }
 };
 
-struct OverlayService : Service {
+struct OverlayPart : FramePart {
     void tick(double) override {}
     void draw(Canvas& c) override { c.fillRect(0, 0, 10, 10, Color{1, 0, 0, 1}); }
 };
@@ -79,8 +79,8 @@ struct DrawFixture : ::testing::Test {
     }
 };
 
-TEST_F(DrawFixture, WorldSpritesBySortingLayerThenOrderThenHierarchyThenUiThenServices) {
-    engine->addService(std::make_unique<OverlayService>());
+TEST_F(DrawFixture, WorldSpritesBySortingLayerThenOrderThenHierarchyThenUiThenFrameParts) {
+    engine->addFramePart(std::make_unique<OverlayPart>());
     sprite("front", "front", 1, 5);
     auto parent = sprite("tieA", "tieA", 0, 2);
     sprite("tieB", "tieB", 0, 2, parent.object());  // same key: hierarchy order
