@@ -1,16 +1,32 @@
-# Install layout, desktop integration and the Debian package.
+# Install layout, desktop integration, the manual page, the AppStream metainfo and the Debian
+# package.
 #
-#   <prefix>/bin/smile-safari
+#   <prefix>/games/smile-safari                            the game, stripped
 #   <prefix>/share/smile-safari/{scenes,art,anim,sounds}   the game's data folder
-#   <prefix>/share/applications/smile-safari.desktop
+#   <prefix>/share/applications/smile-safari.desktop       Exec= names <prefix>/games/smile-safari
 #   <prefix>/share/icons/hicolor/{scalable,256x256,48x48}/apps/smile-safari.{svg,png}
+#   <prefix>/share/man/man6/smile-safari.6.gz
+#   <prefix>/share/metainfo/org.smilesafari.game.metainfo.xml
+#   <prefix>/share/doc/smile-safari/{copyright,changelog.gz}
 #
-# The game finds its data folder as <its folder>/../share/smile-safari, so bin/ and share/ are
-# fixed names here rather than GNUInstallDirs variables that could drift apart.
+# The game finds its data folder as <its folder>/../share/smile-safari, so games/ and share/ are
+# fixed names here rather than GNUInstallDirs variables that could drift apart. games/ is where
+# Debian puts games (/usr/games is on every player's PATH).
 
+set(SMILE_BIN games)
 set(SMILE_DATA share/smile-safari)
+set(SMILE_DOC share/doc/smile-safari)
+set(SMILE_APPID org.smilesafari.game)
+set(SMILE_HOMEPAGE "https://smilesafari.org" CACHE STRING
+  "The game's web site: the metainfo's home page; the build's screenshots are published below it")
+set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 
-install(TARGETS smile-safari RUNTIME DESTINATION bin)
+install(TARGETS smile-safari RUNTIME DESTINATION ${SMILE_BIN})
+# Installed without its debugging information and the compiler's notes (as Debian strips).
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SMILE_BIN}/smile-safari\" COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION ${SMILE_DATA}/scenes FILES_MATCHING PATTERN "*.json")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/art/ DESTINATION ${SMILE_DATA}/art FILES_MATCHING PATTERN "*.svg")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/anim/ DESTINATION ${SMILE_DATA}/anim FILES_MATCHING PATTERN "*.json")
@@ -21,21 +37,35 @@ install(DIRECTORY ${SOUND_OUT}/ DESTINATION ${SMILE_DATA}/sounds FILES_MATCHING 
 file(GLOB SCENE_FILES RELATIVE ${CMAKE_SOURCE_DIR}/scenes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json)
 list(SORT SCENE_FILES)
 list(JOIN SCENE_FILES "\n" SCENE_LIST)
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/scenes-files.txt CONTENT "${SCENE_LIST}\n")
-install(FILES ${CMAKE_BINARY_DIR}/packaging/scenes-files.txt DESTINATION ${SMILE_DATA}/scenes RENAME files.txt)
+file(GENERATE OUTPUT ${PKG_OUT}/scenes-files.list CONTENT "${SCENE_LIST}\n")
+install(FILES ${PKG_OUT}/scenes-files.list DESTINATION ${SMILE_DATA}/scenes RENAME files.list)
 
-# Desktop entry and icon: the SVG, and PNG sizes rasterised at build time with SDL_image.
+# Desktop entry, with the installed game's full path (games/ need not be on the PATH of a
+# ~/.local install), written when installing, when the prefix is known.
+set(desktop_code [=[
+  file(READ "@CMAKE_SOURCE_DIR@/packaging/smile-safari.desktop" entry)
+  if(NOT entry MATCHES "\nExec=smile-safari\n")
+    message(FATAL_ERROR "packaging/smile-safari.desktop: Exec=smile-safari not found")
+  endif()
+  string(REPLACE "\nExec=smile-safari\n" "\nExec=${CMAKE_INSTALL_PREFIX}/@SMILE_BIN@/smile-safari\n" entry "${entry}")
+  file(WRITE "@PKG_OUT@/installed/smile-safari.desktop" "${entry}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
+       FILES "@PKG_OUT@/installed/smile-safari.desktop")
+]=])
+string(CONFIGURE "${desktop_code}" desktop_code @ONLY)
+install(CODE "${desktop_code}")
+
+# Icon: the SVG, and PNG sizes rasterised at build time with SDL_image.
 set(SMILE_ICON ${CMAKE_SOURCE_DIR}/assets/art/icon/smile-safari.svg)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/smile-safari.desktop DESTINATION share/applications)
 install(FILES ${SMILE_ICON} DESTINATION share/icons/hicolor/scalable/apps)
 add_executable(svg2png ${CMAKE_SOURCE_DIR}/packaging/svg2png.cpp)
 target_link_libraries(svg2png PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
 set(ICON_PNGS)
 foreach(size 48 256)
-  set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/smile-safari.png)
+  set(png ${PKG_OUT}/icons/${size}x${size}/smile-safari.png)
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PKG_OUT}/icons/${size}x${size}
     COMMAND svg2png ${SMILE_ICON} ${png} ${size}
     DEPENDS svg2png ${SMILE_ICON}
     COMMENT "Icon ${size}x${size}")
@@ -44,20 +74,126 @@ foreach(size 48 256)
 endforeach()
 add_custom_target(icons ALL DEPENDS ${ICON_PNGS})
 
+# The release: packaging/changelog (Debian's format) names the version and its date; it must be
+# the project's version, which the manual page, the metainfo and the package carry.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog CHANGELOG_LINES)
+list(GET CHANGELOG_LINES 0 changelog_head)
+if(NOT changelog_head MATCHES "^smile-safari \\(([^)]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog: the first line is not 'smile-safari (VERSION) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog: its latest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+endif()
+set(release_date "")
+foreach(line ${CHANGELOG_LINES})
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    string(LENGTH "${day}" n)
+    if(n EQUAL 1)
+      set(day 0${day})
+    endif()
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    set(release_date ${year}-${month}-${day})
+    break()
+  endif()
+endforeach()
+if(NOT release_date)
+  message(FATAL_ERROR "packaging/changelog: no date in the latest entry's trailer line")
+endif()
+set(SMILE_RELEASE_DATE ${release_date})
+
+# Documentation: the copyright file, the changelog and the manual page (section 6, games),
+# compressed as Debian ships them.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${SMILE_DOC})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/smile-safari.6 ${PKG_OUT}/smile-safari.6 @ONLY)
+foreach(doc smile-safari.6 changelog)
+  if(doc STREQUAL changelog)
+    set(src ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  else()
+    set(src ${PKG_OUT}/${doc})
+  endif()
+  add_custom_command(
+    OUTPUT ${PKG_OUT}/gz/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PKG_OUT}/gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${PKG_OUT}/gz/${doc}
+    COMMAND gzip -9nf ${PKG_OUT}/gz/${doc}
+    DEPENDS ${src}
+    COMMENT "Compressing ${doc}")
+endforeach()
+add_custom_target(docs ALL DEPENDS ${PKG_OUT}/gz/smile-safari.6.gz ${PKG_OUT}/gz/changelog.gz)
+install(FILES ${PKG_OUT}/gz/smile-safari.6.gz DESTINATION share/man/man6)
+install(FILES ${PKG_OUT}/gz/changelog.gz DESTINATION ${SMILE_DOC})
+
+# Screenshots for software centres, taken by the game itself (--screenshot-dir) at build time:
+# the waiting hall and a treatment room half-way, at 1280x720. They are published below
+# SMILE_HOMEPAGE, where the metainfo points; the package does not carry them.
+option(SMILE_SCREENSHOTS "Take the metainfo's screenshots at build time" ON)
+set(SHOT_W 1280)
+set(SHOT_H 720)
+if(SMILE_SCREENSHOTS AND NOT SMILE_SANITIZE AND NOT SMILE_FUZZ)
+  set(SHOTS ${PKG_OUT}/screenshots/hall.png ${PKG_OUT}/screenshots/room.png)
+  add_custom_command(
+    OUTPUT ${SHOTS}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${PKG_OUT}/screenshots/all
+    COMMAND smile-safari --headless --seed 3 --autoplay --seconds 26 --window ${SHOT_W}x${SHOT_H}
+            --screenshot-dir ${PKG_OUT}/screenshots/all
+    COMMAND ${CMAKE_COMMAND} -DDIR=${PKG_OUT}/screenshots -P ${CMAKE_SOURCE_DIR}/packaging/pick_screenshots.cmake
+    DEPENDS smile-safari sounds ${CMAKE_SOURCE_DIR}/packaging/pick_screenshots.cmake
+    COMMENT "Screenshots for the metainfo"
+    VERBATIM)
+  add_custom_target(screenshots ALL DEPENDS ${SHOTS})
+endif()
+
+# AppStream metainfo: what software centres show (summary, description, screenshots, the
+# content rating) and the desktop entry they launch.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/smile-safari.metainfo.xml
+  ${PKG_OUT}/${SMILE_APPID}.metainfo.xml @ONLY)
+install(FILES ${PKG_OUT}/${SMILE_APPID}.metainfo.xml DESTINATION share/metainfo)
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME smile-safari)
 set(CPACK_PACKAGE_VENDOR "Smile Safari team")
 set(CPACK_PACKAGE_CONTACT "Smile Safari team <team@smile-safari.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animal dentist game for young children")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A touch-screen game for young children: you are the dentist of the animals. Drag the tools onto the teeth of a crocodile, a lion, a panda and a dog. No text to read; nothing is saved.")
+# The summary above is the first line; cpack indents these lines and writes " ." between
+# paragraphs. Lines stay under 80 columns.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "In Smile Safari a young child is the dentist of the animals. A crocodile,
+a lion, a panda and a dog wait in turn in the waiting hall; a tap sends the
+patient into its treatment room, where the child drags one tool at a time
+onto its teeth: tweezers for bones, a toothbrush, drills, a laser, a
+magnifier and a spray for germs, pliers, new teeth, paste and a fan.
+
+Each tool fills a progress bar and the patient beams when it is done. The
+game is played with one finger or the mouse, needs no reading, and shows a
+hand with the next move after a pause. Grown-ups can switch the music and
+the sound effects off behind a small sum.
+
+The game shows a marked advert banner and a full-screen advert after each
+treatment; in this package they are local stand-ins: nothing is fetched,
+sent or saved.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SMILE_HOMEPAGE})
+# A cross build packages for its target (the toolchain's multiarch triplet, e.g.
+# aarch64-linux-gnu -> arm64), not for the machine that builds.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT deb_arch)
+    message(FATAL_ERROR "no Debian architecture for the target ${CMAKE_LIBRARY_ARCHITECTURE}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
+endif()
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The run-time libraries the binary links, with the versions it needs (SDL2, SDL_image,

@@ -20,7 +20,7 @@ mkdir -p "$run"
 case "$prefix/" in "$build/"* | "$source/"*) echo "the temporary prefix lies inside a tree to hide: $prefix"; exit 1 ;; esac
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
-game="$prefix/bin/smile-safari"
+game="$prefix/games/smile-safari"
 for f in "$game" "$prefix/share/smile-safari/scenes/0-waiting-hall.json" \
          "$prefix/share/smile-safari/sounds/music.wav" "$prefix/share/smile-safari/art/icon/smile-safari.svg" \
          "$prefix/share/applications/smile-safari.desktop" \
@@ -30,9 +30,9 @@ for f in "$game" "$prefix/share/smile-safari/scenes/0-waiting-hall.json" \
 done
 
 # The scene folder's listing (read where a folder cannot be listed) names exactly its scenes.
-listed=$(tr -d '\r' <"$prefix/share/smile-safari/scenes/files.txt" | sed '/^$/d' | sort)
+listed=$(tr -d '\r' <"$prefix/share/smile-safari/scenes/files.list" | sed '/^$/d' | sort)
 present=$(cd "$prefix/share/smile-safari/scenes" && ls -1 -- *.json | sort)
-[ "$listed" = "$present" ] || { printf 'scenes/files.txt lists\n%s\nbut the folder holds\n%s\n' "$listed" "$present"; exit 1; }
+[ "$listed" = "$present" ] || { printf 'scenes/files.list lists\n%s\nbut the folder holds\n%s\n' "$listed" "$present"; exit 1; }
 
 # No tree's path among the binary's constant strings.
 objcopy -O binary --only-section=.rodata "$game" "$work/rodata"

@@ -74,7 +74,7 @@ std::vector<std::string> listFolder(const std::string& dir) {
     if (std::filesystem::is_directory(dir, ec)) {
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
-    } else if (auto list = readFile(join(dir, "files.txt"))) {
+    } else if (auto list = readFile(join(dir, "files.list"))) {
         size_t start = 0;
         while (start < list->size()) {
             size_t end = list->find('\n', start);
@@ -125,7 +125,7 @@ std::optional<std::string> findDataDir(const std::string& explicitDir, std::stri
         }
         list += (list.empty() ? "" : ", ") + c;
     }
-    if (tried) *tried = list.empty() ? "(no candidate: the executable's folder is unknown)" : list;
+    if (tried) *tried = list.empty() ? "(no candidate: the folder of the executable could not be found)" : list;
     return std::nullopt;
 }
 

@@ -48,7 +48,7 @@ std::optional<std::string> readFile(const std::string& file);
 // Whether a file can be opened for reading (through the same streams).
 bool fileExists(const std::string& file);
 // The names of the files in a folder. Where the folder cannot be listed (inside an application
-// package), the names are read from the folder's "files.txt", one a line.
+// package), the names are read from the folder's "files.list", one a line.
 std::vector<std::string> listFolder(const std::string& dir);
 
 // The data folder: the one that holds scenes/, art/, anim/ and sounds/. Found in this order:
