@@ -156,6 +156,16 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/smile-safari.metainfo.xml
   ${PKG_OUT}/${SMILE_APPID}.metainfo.xml @ONLY)
 install(FILES ${PKG_OUT}/${SMILE_APPID}.metainfo.xml DESTINATION share/metainfo)
 
+# What the package carries, checked as software centres and Debian's tools see it
+# (packaging/package_test.sh). Not in the sanitizer build, which installs nothing.
+if(SMILE_BUILD_TESTS AND NOT SMILE_SANITIZE AND NOT SMILE_FUZZ)
+  foreach(check metainfo manual-page lintian)
+    add_test(NAME package.${check}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/package_test.sh ${check} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(package.${check} PROPERTIES SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME smile-safari)
 set(CPACK_PACKAGE_VENDOR "Smile Safari team")

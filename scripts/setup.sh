@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libbox2d-dev
-      nlohmann-json3-dev libgtest-dev libbenchmark-dev desktop-file-utils)
+      nlohmann-json3-dev libgtest-dev libbenchmark-dev desktop-file-utils appstream lintian)
 [ "${WANT_XVFB:-0}" = 1 ] && pkgs+=(xvfb xauth x11-utils)
 [ "${WANT_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-dev)
 missing=()
