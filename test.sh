@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 WANT_XVFB=1 scripts/setup.sh
 build/smile-safari --check-scenes
 (cd build && ctest --output-on-failure -j"$(nproc)")
+# The arm64 build under qemu-user: every patient's trace as the native one, and its package.
+scripts/cross.sh arm64
 if [ "${1:-}" != --quick ]; then
   scripts/sanitize.sh
 fi

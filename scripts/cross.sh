@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the game for an ARM Debian architecture with Debian's cross compilers, plays every
+# patient's treatment headless under qemu-user and compares the trace with the native build's,
+# and makes the architecture's Debian package.
+#   scripts/cross.sh arm64|armhf
+# On a machine without them it first adds the architecture and installs the cross compiler, the
+# target's libraries and qemu-user-static (as root, or through sudo). Everything it makes stays
+# in build/cross-ARCH (toolchain file, build, traces, build/cross-ARCH/smile-safari_<version>_ARCH.deb);
+# a second run reuses it and only rebuilds what changed. The native build (build/) is made first
+# when it has no game yet.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arch=${1:-}
+case $arch in
+  arm64) triplet=aarch64-linux-gnu; processor=aarch64; qemu=qemu-aarch64-static ;;
+  armhf) triplet=arm-linux-gnueabihf; processor=arm; qemu=qemu-arm-static ;;
+  *) echo "usage: scripts/cross.sh arm64|armhf" >&2; exit 2 ;;
+esac
+out=build/cross-$arch
+jobs=${JOBS:-$(nproc)}
+say() { echo "cross $arch: $*"; }
+
+# --- Packages -----------------------------------------------------------------------------------
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+apt_install() {
+  # --no-remove: never take a package of the machine's own architecture away to make room.
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-remove \
+    -o DPkg::Lock::Timeout=600 "$@"
+}
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+# The target's JACK libraries (SDL_mixer's dependencies bring them) must be the same flavour as
+# the machine's own: jack1 and jack2 conflict across architectures too, and apt's first choice for
+# the target is not the one installed here, so the obvious package list is refused.
+if installed libjack-jackd2-dev:"$(dpkg --print-architecture)"; then
+  jack=(libjack-jackd2-dev:$arch libjack-jackd2-0:$arch)
+else
+  jack=(libjack-dev:$arch libjack0:$arch)
+fi
+pkgs=(g++-$triplet dpkg-dev qemu-user-static cmake make pkg-config nlohmann-json3-dev
+      libsdl2-dev:$arch libsdl2-image-dev:$arch libsdl2-mixer-dev:$arch libbox2d-dev:$arch "${jack[@]}")
+missing=()
+for p in "${pkgs[@]}"; do installed "$p" || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    say "adding the architecture $arch"
+    "${as_root[@]}" dpkg --add-architecture "$arch"
+  fi
+  # The package lists know the target's packages only after an update with it added.
+  if ! apt-cache show "libsdl2-dev:$arch" >/dev/null 2>&1 || ! apt-cache show "g++-$triplet" >/dev/null 2>&1; then
+    "${as_root[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+  fi
+  say "installing ${missing[*]}"
+  apt_install "${missing[@]}"
+fi
+
+# --- The native build, for the reference traces ---------------------------------------------------
+if [ ! -x build/smile-safari ]; then
+  say "building the native game first"
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$jobs" --target smile-safari
+fi
+
+# --- The cross build ------------------------------------------------------------------------------
+mkdir -p "$out"
+# Build-time tools (the sound generator, the icon rasteriser) are target programs here: CMake
+# runs them through qemu. The target's libraries live in the machine's own multiarch folders,
+# so the machine's root is qemu's library prefix (-L /).
+cat >"$out/toolchain.cmake.new" <<TOOLCHAIN
+# Written by scripts/cross.sh: Debian's cross compiler for $arch, multiarch libraries.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR $processor)
+set(CMAKE_C_COMPILER $triplet-gcc)
+set(CMAKE_CXX_COMPILER $triplet-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE $triplet)
+set(PKG_CONFIG_EXECUTABLE $triplet-pkg-config CACHE FILEPATH "")
+set(CMAKE_CROSSCOMPILING_EMULATOR $(command -v $qemu);-L;/)
+TOOLCHAIN
+# Rewritten only when it changes, so the build folder stays configured.
+if cmp -s "$out/toolchain.cmake.new" "$out/toolchain.cmake"; then rm "$out/toolchain.cmake.new"; else mv "$out/toolchain.cmake.new" "$out/toolchain.cmake"; fi
+if [ ! -f "$out/build/CMakeCache.txt" ] || [ "$out/toolchain.cmake" -nt "$out/build/CMakeCache.txt" ]; then
+  rm -rf "$out/build"
+  cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/$out/toolchain.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSMILE_BUILD_TESTS=OFF -DSMILE_BUILD_BENCH=OFF -DSMILE_SCREENSHOTS=OFF >"$out/configure.log" \
+    || { cat "$out/configure.log"; exit 1; }
+fi
+say "building"
+cmake --build "$out/build" -j"$jobs" >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; exit 1; }
+game="$out/build/smile-safari"
+file -b "$game" | grep -q "ARM" || { echo "$game is not an ARM program: $(file -b "$game")"; exit 1; }
+
+# --- Every patient, under qemu and natively -------------------------------------------------------
+# A seed whose first picks cover all four patients, found with the native game (a pick is a trace
+# line "1".."4"); each play-through ends back in the hall, whose next pick starts the next one.
+seed=""; rounds=""
+for n in 4 5 6 7 8; do
+  for s in $(seq 1 60); do
+    picks=$(build/smile-safari --headless --seed "$s" --autoplay --playthroughs "$n" --seconds 6000 2>/dev/null \
+            | grep -E '^[1-4]$' | head -n "$n" | sort -u | tr -d '\n')
+    if [ "$picks" = 1234 ]; then seed=$s; rounds=$n; break 2; fi
+  done
+done
+[ -n "$seed" ] || { echo "no seed in 1..60 picks every patient within 8 play-throughs"; exit 1; }
+run=(--headless --seed "$seed" --autoplay --playthroughs "$rounds" --seconds 6000)
+say "playing every patient under $qemu (seed $seed, $rounds play-throughs)"
+SDL_AUDIODRIVER=dummy build/smile-safari "${run[@]}" >"$out/trace.native" 2>"$out/err.native"
+start=$(date +%s)
+SDL_AUDIODRIVER=dummy "$qemu" -L / "$game" "${run[@]}" >"$out/trace.$arch" 2>"$out/err.$arch" \
+  || { echo "the $arch game failed:"; tail -20 "$out/err.$arch"; exit 1; }
+if ! cmp -s "$out/trace.native" "$out/trace.$arch"; then
+  echo "the $arch trace differs from the native one:"
+  diff "$out/trace.native" "$out/trace.$arch" | head -20
+  exit 1
+fi
+loads=$(grep -c 'scene [1-4] loaded' "$out/err.$arch" || true)
+say "trace identical to the native build's ($(wc -l <"$out/trace.$arch") lines, $loads treatment rooms, $(( $(date +%s) - start )) s under qemu)"
+
+# --- The package ----------------------------------------------------------------------------------
+# dpkg-shlibdeps reads the target's libraries with the target's objdump when told the host.
+rm -f "$out"/build/smile-safari_*.deb
+(cd "$out/build" && DEB_HOST_ARCH=$arch cpack -G DEB >cpack.log 2>&1) || { cat "$out/build/cpack.log"; exit 1; }
+deb=$(ls "$out"/build/smile-safari_*_"$arch".deb)
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
+mv "$deb" "$out/"
+say "$out/$(basename "$deb")"
