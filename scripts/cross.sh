@@ -49,7 +49,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   # The package lists know the target's packages only after an update with it added.
   if ! apt-cache show "libsdl2-dev:$arch" >/dev/null 2>&1 || ! apt-cache show "g++-$triplet" >/dev/null 2>&1; then
-    "${as_root[@]}" apt-get update -q -o DPkg::Lock::Timeout=600
+    # The lists' lock is not waited for by every apt: try again while another one holds it.
+    for try in $(seq 60); do
+      if out=$("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q 2>&1); then break; fi
+      if ! grep -qi "could not get lock\|unable to lock" <<<"$out" || [ "$try" = 60 ]; then echo "$out" >&2; exit 1; fi
+      sleep 10
+    done
   fi
   say "installing ${missing[*]}"
   apt_install "${missing[@]}"
@@ -58,8 +63,7 @@ fi
 # --- The native build, for the reference traces ---------------------------------------------------
 if [ ! -x build/smile-safari ]; then
   say "building the native game first"
-  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$jobs" --target smile-safari
+  scripts/setup.sh --game-only
 fi
 
 # --- The cross build ------------------------------------------------------------------------------
