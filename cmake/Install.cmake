@@ -7,7 +7,11 @@
 #   <prefix>/share/icons/hicolor/{scalable,256x256,48x48}/apps/smile-safari.{svg,png}
 #   <prefix>/share/man/man6/smile-safari.6.gz
 #   <prefix>/share/metainfo/org.smilesafari.game.metainfo.xml
-#   <prefix>/share/doc/smile-safari/{copyright,changelog.gz}
+#   <prefix>/share/doc/smile-safari{,-data}/{copyright,changelog.gz}
+#
+# Two components, which are the two Debian packages: `game` (smile-safari, for the machine's
+# architecture: the program, its menu entry, icon, manual page and metainfo) and `data`
+# (smile-safari-data, for all architectures: the data folder, most of the size).
 #
 # The game finds its data folder as <its folder>/../share/smile-safari, so games/ and share/ are
 # fixed names here rather than GNUInstallDirs variables that could drift apart. games/ is where
@@ -15,22 +19,21 @@
 
 set(SMILE_BIN games)
 set(SMILE_DATA share/smile-safari)
-set(SMILE_DOC share/doc/smile-safari)
 set(SMILE_APPID org.smilesafari.game)
 set(SMILE_HOMEPAGE "https://smilesafari.org" CACHE STRING
   "The game's web site: the metainfo's home page; the build's screenshots are published below it")
 set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 
-install(TARGETS smile-safari RUNTIME DESTINATION ${SMILE_BIN})
+install(TARGETS smile-safari RUNTIME DESTINATION ${SMILE_BIN} COMPONENT game)
 # Installed without its debugging information and the compiler's notes (as Debian strips).
 if(CMAKE_STRIP)
   install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SMILE_BIN}/smile-safari\" COMMAND_ERROR_IS_FATAL ANY)")
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SMILE_BIN}/smile-safari\" COMMAND_ERROR_IS_FATAL ANY)" COMPONENT game)
 endif()
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION ${SMILE_DATA}/scenes FILES_MATCHING PATTERN "*.json")
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/art/ DESTINATION ${SMILE_DATA}/art FILES_MATCHING PATTERN "*.svg")
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/anim/ DESTINATION ${SMILE_DATA}/anim FILES_MATCHING PATTERN "*.json")
-install(DIRECTORY ${SOUND_OUT}/ DESTINATION ${SMILE_DATA}/sounds FILES_MATCHING PATTERN "*.wav")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION ${SMILE_DATA}/scenes COMPONENT data FILES_MATCHING PATTERN "*.json")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/art/ DESTINATION ${SMILE_DATA}/art COMPONENT data FILES_MATCHING PATTERN "*.svg")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/anim/ DESTINATION ${SMILE_DATA}/anim COMPONENT data FILES_MATCHING PATTERN "*.json")
+install(DIRECTORY ${SOUND_OUT}/ DESTINATION ${SMILE_DATA}/sounds COMPONENT data FILES_MATCHING PATTERN "*.wav")
 
 # The scene folder's listing, for places where a folder cannot be listed (an application
 # package); on a desktop the folder itself is listed.
@@ -38,7 +41,7 @@ file(GLOB SCENE_FILES RELATIVE ${CMAKE_SOURCE_DIR}/scenes CONFIGURE_DEPENDS ${CM
 list(SORT SCENE_FILES)
 list(JOIN SCENE_FILES "\n" SCENE_LIST)
 file(GENERATE OUTPUT ${PKG_OUT}/scenes-files.list CONTENT "${SCENE_LIST}\n")
-install(FILES ${PKG_OUT}/scenes-files.list DESTINATION ${SMILE_DATA}/scenes RENAME files.list)
+install(FILES ${PKG_OUT}/scenes-files.list DESTINATION ${SMILE_DATA}/scenes RENAME files.list COMPONENT data)
 
 # Desktop entry, with the installed game's full path (games/ need not be on the PATH of a
 # ~/.local install), written when installing, when the prefix is known.
@@ -53,11 +56,11 @@ set(desktop_code [=[
        FILES "@PKG_OUT@/installed/smile-safari.desktop")
 ]=])
 string(CONFIGURE "${desktop_code}" desktop_code @ONLY)
-install(CODE "${desktop_code}")
+install(CODE "${desktop_code}" COMPONENT game)
 
 # Icon: the SVG, and PNG sizes rasterised at build time with SDL_image.
 set(SMILE_ICON ${CMAKE_SOURCE_DIR}/assets/art/icon/smile-safari.svg)
-install(FILES ${SMILE_ICON} DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${SMILE_ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT game)
 add_executable(svg2png ${CMAKE_SOURCE_DIR}/packaging/svg2png.cpp)
 target_link_libraries(svg2png PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
 set(ICON_PNGS)
@@ -70,7 +73,7 @@ foreach(size 48 256)
     DEPENDS svg2png ${SMILE_ICON}
     COMMENT "Icon ${size}x${size}")
   list(APPEND ICON_PNGS ${png})
-  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT game)
 endforeach()
 add_custom_target(icons ALL DEPENDS ${ICON_PNGS})
 
@@ -110,7 +113,7 @@ set(SMILE_RELEASE_DATE ${release_date})
 
 # Documentation: the copyright file, the changelog and the manual page (section 6, games),
 # compressed as Debian ships them.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${SMILE_DOC})
+
 configure_file(${CMAKE_SOURCE_DIR}/packaging/smile-safari.6 ${PKG_OUT}/smile-safari.6 @ONLY)
 foreach(doc smile-safari.6 changelog)
   if(doc STREQUAL changelog)
@@ -127,8 +130,17 @@ foreach(doc smile-safari.6 changelog)
     COMMENT "Compressing ${doc}")
 endforeach()
 add_custom_target(docs ALL DEPENDS ${PKG_OUT}/gz/smile-safari.6.gz ${PKG_OUT}/gz/changelog.gz)
-install(FILES ${PKG_OUT}/gz/smile-safari.6.gz DESTINATION share/man/man6)
-install(FILES ${PKG_OUT}/gz/changelog.gz DESTINATION ${SMILE_DOC})
+install(FILES ${PKG_OUT}/gz/smile-safari.6.gz DESTINATION share/man/man6 COMPONENT game)
+# Each package has its own documentation folder with both files.
+foreach(component game data)
+  if(component STREQUAL game)
+    set(doc_dir share/doc/smile-safari)
+  else()
+    set(doc_dir share/doc/smile-safari-data)
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${PKG_OUT}/gz/changelog.gz DESTINATION ${doc_dir}
+          COMPONENT ${component})
+endforeach()
 
 # Screenshots for software centres, taken by the game itself (--screenshot-dir) at build time:
 # the waiting hall and a treatment room half-way, at 1280x720. They are published below
@@ -154,7 +166,7 @@ endif()
 # content rating) and the desktop entry they launch.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/smile-safari.metainfo.xml
   ${PKG_OUT}/${SMILE_APPID}.metainfo.xml @ONLY)
-install(FILES ${PKG_OUT}/${SMILE_APPID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${PKG_OUT}/${SMILE_APPID}.metainfo.xml DESTINATION share/metainfo COMPONENT game)
 
 # What the package carries, checked as software centres and Debian's tools see it
 # (packaging/package_test.sh). Not in the sanitizer build, which installs nothing.
@@ -166,14 +178,15 @@ if(SMILE_BUILD_TESTS AND NOT SMILE_SANITIZE AND NOT SMILE_FUZZ)
   endforeach()
 endif()
 
-# The Debian package: `cpack -G DEB` in the build folder.
+# The Debian packages: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME smile-safari)
 set(CPACK_PACKAGE_VENDOR "Smile Safari team")
 set(CPACK_PACKAGE_CONTACT "Smile Safari team <team@smile-safari.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animal dentist game for young children")
-# The summary above is the first line; cpack indents these lines and writes " ." between
-# paragraphs. Lines stay under 80 columns.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "In Smile Safari a young child is the dentist of the animals. A crocodile,
+# Each package's description: its summary line, then the long text, which cpack indents (with
+# " ." between paragraphs); lines stay under 80 columns. CPACK_PACKAGE_DESCRIPTION_SUMMARY is
+# left unset, or cpack would put that one summary before both.
+set(CPACK_DEBIAN_GAME_DESCRIPTION "animal dentist game for young children
+In Smile Safari a young child is the dentist of the animals. A crocodile,
 a lion, a panda and a dog wait in turn in the waiting hall; a tap sends the
 patient into its treatment room, where the child drags one tool at a time
 onto its teeth: tweezers for bones, a toothbrush, drills, a laser, a
@@ -187,7 +200,17 @@ the sound effects off behind a small sum.
 The game shows a marked advert banner and a full-screen advert after each
 treatment; in this package they are local stand-ins: nothing is fetched,
 sent or saved.")
+set(CPACK_DEBIAN_DATA_DESCRIPTION "animal dentist game for young children - data
+This package holds the data of Smile Safari, the same on every
+architecture: the scenes of the waiting hall and the four treatment rooms,
+the art (SVG), the animations and the synthesised sounds.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game data)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME smile-safari)
+set(CPACK_DEBIAN_DATA_PACKAGE_NAME smile-safari-data)
+set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "smile-safari-data (= ${PROJECT_VERSION})")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -208,10 +231,10 @@ find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The run-time libraries the binary links, with the versions it needs (SDL2, SDL_image,
   # SDL_mixer, Box2D, the C and C++ run-times).
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 else()
   # SDL_image 2.6 brings the sized SVG loader the game draws with.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libbox2d2 (>= 2.4), libstdc++6 (>= 11)")
+  string(APPEND CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
+    ", libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libbox2d2 (>= 2.4), libstdc++6 (>= 11)")
 endif()
 include(CPack)

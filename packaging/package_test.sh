@@ -6,8 +6,8 @@
 #                screenshots exist at the size the metainfo declares
 #   manual-page  the manual page formats without a warning and names exactly the options of
 #                `smile-safari --help`
-#   lintian      the Debian package built from this build has no lintian tag at all (pedantic
-#                and informational ones included)
+#   lintian      the Debian packages built from this build (the game's and its data's) have no
+#                lintian tag at all (pedantic and informational ones included)
 # Exit 77 (skipped) when the tool a check needs is not installed (scripts/setup.sh installs them).
 #   package_test.sh MODE BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -63,11 +63,12 @@ lintian)
   need lintian lintian
   need cpack cmake
   cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-  deb=$(ls "$work"/pkg/smile-safari_*.deb)
-  echo "$(basename "$deb")"
+  debs=("$work"/pkg/*.deb)
+  [ ${#debs[@]} = 2 ] || { echo "expected the game's and the data's package, cpack made: ${debs[*]##*/}"; exit 1; }
+  echo "${debs[@]##*/}"
   # lintian warns once that it runs as root; that line is not a finding.
   rc=0
-  lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" 2>&1 || rc=$?
+  lintian -I --pedantic --fail-on error,warning,info,pedantic "${debs[@]}" >"$work/lintian.log" 2>&1 || rc=$?
   grep -v 'running with root privileges' "$work/lintian.log" || true
   if [ $rc -ne 0 ] || grep -qE '^[EWIPX]: ' "$work/lintian.log"; then echo "lintian has findings (exit status $rc)"; exit 1; fi
   echo "lintian: no findings"

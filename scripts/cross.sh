@@ -5,7 +5,8 @@
 #   scripts/cross.sh arm64|armhf
 # On a machine without them it first adds the architecture and installs the cross compiler, the
 # target's libraries and qemu-user-static (as root, or through sudo). Everything it makes stays
-# in build/cross-ARCH (toolchain file, build, traces, build/cross-ARCH/smile-safari_<version>_ARCH.deb);
+# in build/cross-ARCH (toolchain file, build, traces, and the packages smile-safari_<version>_ARCH.deb
+# and smile-safari-data_<version>_all.deb);
 # a second run reuses it and only rebuilds what changed. The native build (build/) is made first
 # when it has no game yet.
 set -euo pipefail
@@ -122,9 +123,14 @@ say "trace identical to the native build's ($(wc -l <"$out/trace.$arch") lines, 
 
 # --- The package ----------------------------------------------------------------------------------
 # dpkg-shlibdeps reads the target's libraries with the target's objdump when told the host.
-rm -f "$out"/build/smile-safari_*.deb
+# Two packages: the game for ARCH, and its data for all architectures (the same as amd64's).
+rm -f "$out"/build/*.deb "$out"/*.deb
 (cd "$out/build" && DEB_HOST_ARCH=$arch cpack -G DEB >cpack.log 2>&1) || { cat "$out/build/cpack.log"; exit 1; }
-deb=$(ls "$out"/build/smile-safari_*_"$arch".deb)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/build/CMakeCache.txt")
+for deb in "smile-safari_${version}_$arch.deb" "smile-safari-data_${version}_all.deb"; do
+  [ -f "$out/build/$deb" ] || { echo "cpack did not make $deb:"; ls "$out/build"/*.deb; exit 1; }
+  mv "$out/build/$deb" "$out/"
+done
+deb="$out/smile-safari_${version}_$arch.deb"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
-mv "$deb" "$out/"
-say "$out/$(basename "$deb")"
+say "$deb and $out/smile-safari-data_${version}_all.deb"
