@@ -25,21 +25,21 @@ void scoopSpots(Driver& d) {
     }
 }
 
-void play(Driver& d) {
-    if (!waitForTool(d, "bonePicker")) return;
-    pickBones(d);
-    // The brush lies on the tray beside the picker all along.
-    brushPlaque(d);
-    // The tray goes away and comes back with both drills; the brown one hands over to the black
-    // one beside it without moving the tray...
-    if (!waitForTool(d, "brownCavityRemover")) return;
-    drillBrownCavities(d);
-    drillBlackCavities(d);
-    // ...then with the spoon alone.
-    if (!waitForTool(d, "spoon")) return;
-    scoopSpots(d);
-    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+// The brush lies on the tray beside the picker all along. The tray then brings both drills (the
+// brown one hands over to the black one beside it without moving the tray), then the spoon
+// alone. The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+std::span<const Step> steps() {
+    static const Step s[] = {
+        {"pickBones", "bonePicker", pickBones},
+        {"brushPlaque", nullptr, brushPlaque},
+        {"drillBrownCavities", "brownCavityRemover", drillBrownCavities},
+        {"drillBlackCavities", nullptr, drillBlackCavities},
+        {"scoopSpots", "spoon", scoopSpots},
+    };
+    return s;
 }
+
+void play(Driver& d) { playSteps(d, steps()); }
 
 namespace {
 const AutoplayScript registration("crocodile", play);

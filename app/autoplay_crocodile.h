@@ -12,7 +12,8 @@ void drillBrownCavities(Driver& d);  // the brown drill on the three brown cavit
 void drillBlackCavities(Driver& d);  // the black drill on the three black cavities
 void scoopSpots(Driver& d);          // the spoon on the three food bits
 
-// All of it, from the zoom-in to the last tool.
+// The steps in the plan's order, and all of them played, from the zoom-in to the last tool.
+std::span<const Step> steps();
 void play(Driver& d);
 
 }  // namespace app::crocodile

@@ -49,26 +49,19 @@ void fitTeeth(Driver& d) {
     for (int k = 1; k <= 3; ++k) fitTooth(d, k);
 }
 
-void play(Driver& d) {
-    if (!waitForTool(d, "bonePicker")) return;
-    pickBones(d);
-    brushPlaque(d);
-    // The tray goes away and comes back with the drill and the laser...
-    if (!waitForTool(d, "cavityRemover")) return;
-    drillCavities(d);
-    laserSpots(d);
-    // ...then with the magnifier and the spray...
-    if (!waitForTool(d, "germDetector")) return;
-    findGerms(d);
-    sprayGerms(d);
-    // ...then with the tooth pliers...
-    if (!waitForTool(d, "toothPicker")) return;
-    pullTeeth(d);
-    // ...then with the three clean teeth.
-    if (!waitForTool(d, "newTooth1")) return;
-    fitTeeth(d);
-    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+// The tray brings the drill and the laser after the brush, then the magnifier and the spray,
+// then the tooth pliers, then the three clean teeth. The completion runs by itself.
+std::span<const Step> steps() {
+    static const Step s[] = {
+        {"pickBones", "bonePicker", pickBones},      {"brushPlaque", nullptr, brushPlaque},
+        {"drillCavities", "cavityRemover", drillCavities}, {"laserSpots", nullptr, laserSpots},
+        {"findGerms", "germDetector", findGerms},    {"sprayGerms", nullptr, sprayGerms},
+        {"pullTeeth", "toothPicker", pullTeeth},     {"fitTeeth", "newTooth1", fitTeeth},
+    };
+    return s;
 }
+
+void play(Driver& d) { playSteps(d, steps()); }
 
 namespace {
 const AutoplayScript registration("dog", play);

@@ -16,7 +16,8 @@ void pullTeeth(Driver& d);    // the three bad teeth into the dustbin
 void fitTooth(Driver& d, int k);  // clean tooth k into gap k
 void fitTeeth(Driver& d);     // all three
 
-// All of it, from the zoom-in to the last tool.
+// The steps in the plan's order, and all of them played, from the zoom-in to the last tool.
+std::span<const Step> steps();
 void play(Driver& d);
 
 }  // namespace app::dog

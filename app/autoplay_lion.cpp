@@ -25,22 +25,18 @@ void dryPaste(Driver& d) {
     workOn(d, "fan", {{"pasteSpot1", "pasteSpot1Paste"}, {"pasteSpot2", "pasteSpot2Paste"}});
 }
 
-void play(Driver& d) {
-    if (!waitForTool(d, "bonePicker")) return;
-    pickBones(d);
-    brushPlaque(d);
-    // The tray goes away and comes back with the tooth picker...
-    if (!waitForTool(d, "toothPicker")) return;
-    pullTeeth(d);
-    // ...then with the three clean teeth...
-    if (!waitForTool(d, "tooth1")) return;
-    fitTeeth(d);
-    // ...then with the tube and the fan.
-    if (!waitForTool(d, "tube")) return;
-    pasteSpots(d);
-    dryPaste(d);
-    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+// The tray brings the tooth picker after the brush, then the three clean teeth, then the tube
+// and the fan. The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+std::span<const Step> steps() {
+    static const Step s[] = {
+        {"pickBones", "bonePicker", pickBones}, {"brushPlaque", nullptr, brushPlaque},
+        {"pullTeeth", "toothPicker", pullTeeth}, {"fitTeeth", "tooth1", fitTeeth},
+        {"pasteSpots", "tube", pasteSpots},     {"dryPaste", nullptr, dryPaste},
+    };
+    return s;
 }
+
+void play(Driver& d) { playSteps(d, steps()); }
 
 namespace {
 const AutoplayScript registration("lion", play);

@@ -17,7 +17,8 @@ void fitTeeth(Driver& d);    // all three
 void pasteSpots(Driver& d);  // the tube on each spot
 void dryPaste(Driver& d);    // the fan on each pasted spot
 
-// All of it, from the zoom-in to the last tool.
+// The steps in the plan's order, and all of them played, from the zoom-in to the last tool.
+std::span<const Step> steps();
 void play(Driver& d);
 
 }  // namespace app::lion

@@ -41,30 +41,29 @@ void dryPaste(Driver& d) {
     workOn(d, "fan", {{"pasteSpot1", "pasteSpot1Spot"}, {"pasteSpot2", "pasteSpot2Spot"}});
 }
 
-void play(Driver& d) {
-    // Steps someone else has finished already (a monkey in between, say) are skipped: the
-    // panda's current step tells which tray is due.
-    using Status = toolImagePanda::ToolStatus;
-    auto status = [] { return toolImagePanda::_ToolStatus; };
-    auto before = [&](Status s) { return static_cast<int>(status()) < static_cast<int>(s); };
-    if (before(Status::GermDetector)) {
-        if (!waitForTool(d, "cavityRemover")) return;
-        drillCavities(d);
-        laserSpots(d);
-        brushPlaque(d);
-    }
-    // The tray goes away and comes back with the germ detector and the spray...
-    if (before(Status::Tube)) {
-        if (!waitForTool(d, "germDetector")) return;
-        findGerms(d);
-        sprayGerms(d);
-    }
-    // ...then with the tube and the fan.
-    if (!waitForTool(d, "tube")) return;
-    pasteSpots(d);
-    dryPaste(d);
-    // The completion runs by itself: zoom out, stars, applause, the ad, the hall.
+// Steps someone else has finished already (a monkey in between, say) are skipped: the panda's
+// current step tells which tray is due. The tray brings the germ detector and the spray after
+// the brush, then the tube and the fan. The completion runs by itself.
+namespace {
+using Status = toolImagePanda::ToolStatus;
+template <Status S>
+bool before() { return static_cast<int>(toolImagePanda::_ToolStatus) < static_cast<int>(S); }
+}  // namespace
+
+std::span<const Step> steps() {
+    static const Step s[] = {
+        {"drillCavities", "cavityRemover", drillCavities, before<Status::GermDetector>},
+        {"laserSpots", nullptr, laserSpots, before<Status::GermDetector>},
+        {"brushPlaque", nullptr, brushPlaque, before<Status::GermDetector>},
+        {"findGerms", "germDetector", findGerms, before<Status::Tube>},
+        {"sprayGerms", nullptr, sprayGerms, before<Status::Tube>},
+        {"pasteSpots", "tube", pasteSpots},
+        {"dryPaste", nullptr, dryPaste},
+    };
+    return s;
 }
+
+void play(Driver& d) { playSteps(d, steps()); }
 
 namespace {
 const AutoplayScript registration("panda", play);

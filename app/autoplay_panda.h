@@ -16,7 +16,8 @@ void sprayGerms(Driver& d);      // the spray held on the germs until one is gon
 void pasteSpots(Driver& d);      // the tube on each spot
 void dryPaste(Driver& d);        // the fan on each pasted spot
 
-// All of it, from the zoom-in to the last tool.
+// The steps in the plan's order, and all of them played, from the zoom-in to the last tool.
+std::span<const Step> steps();
 void play(Driver& d);
 
 }  // namespace app::panda

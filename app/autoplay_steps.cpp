@@ -134,4 +134,13 @@ void binAll(Driver& d, const char* picker, std::initializer_list<const char*> it
     }
 }
 
+bool playSteps(Driver& d, std::span<const Step> steps) {
+    for (const Step& step : steps) {
+        if (step.due && !step.due()) continue;
+        if (step.waitFor && !waitForTool(d, step.waitFor)) return false;
+        step.play(d);
+    }
+    return true;
+}
+
 }  // namespace app

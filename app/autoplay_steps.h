@@ -1,6 +1,7 @@
 #pragma once
 // The moves every patient's autoplay makes with a tool, by pointer input alone.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,18 @@
 #include "app/driver.h"
 
 namespace app {
+
+// One step of a patient's treatment as autoplay plays it, in the plan's order.
+struct Step {
+    const char* name;         // "pickBones": for messages and test names
+    const char* waitFor;      // the tool the tray must bring first; nullptr: it is there already
+    void (*play)(Driver&);
+    bool (*due)() = nullptr;  // nullptr: always played; else false once it is done (a monkey)
+};
+
+// Plays the steps in turn, from the zoom-in on; false when a tool the tray should bring did not
+// come (the step and those after it are not played).
+bool playSteps(Driver& d, std::span<const Step> steps);
 
 // Waits until the tool is shown in the tray and the tray has finished sliding in.
 bool waitForTool(Driver& d, const char* tool);

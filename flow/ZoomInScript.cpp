@@ -1,7 +1,9 @@
 #include "flow/ZoomInScript.h"
 
+#include "flow/patients.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
+#include "treatment/plan.h"
 
 ENG_CLASS_WIDE(eng::Ref<ZoomInScript>, ZoomInScript::Instance);
 ENG_CLASS_WIDE(bool, ZoomInScript::zoomIn, false);
@@ -34,6 +36,8 @@ void ZoomInScript::onCreate() { Instance = self<ZoomInScript>(); }
 void ZoomInScript::onStart() {
     zoomOut = false;
     zoomIn = true;
+    // The room's own plan starts from its first step, whatever an abandoned visit left.
+    if (const patients::Patient* p = patients::byScene(eng::activeSceneIndex())) plan::begin(p->plan);
 }
 
 void ZoomInScript::onUpdate() {

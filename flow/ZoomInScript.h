@@ -3,7 +3,8 @@
 // later the main camera's size starts to shrink, and when it first comes down to 3 the tray, the
 // table and the mouth are shown. When the last station of the plan sets `zoomOut`, the mouth is
 // hidden, the camera zooms back out to 5, five star bursts play with applause, the completion ad
-// is asked for, and 3 s later the waiting hall is loaded.
+// is asked for, and 3 s later the waiting hall is loaded. At its start it also puts the room's
+// plan (flow/patients.h) back to its first step (plan::begin).
 #include "platform/platform.h"
 
 class ZoomInScript : public eng::Component {

@@ -13,6 +13,16 @@
 
 namespace patients {
 
+// Each room's plan: the class names of its tool stations, in the order the child uses them.
+inline constexpr const char* kCrocodilePlan[] = {"PickUpBonesScript", "tuthBrushScript", "cavityRemove",
+                                                 "BlackCavityRemove", "SpoonScript"};
+inline constexpr const char* kLionPlan[] = {"PickUpBonesScript", "tuthBrushScript", "teethPickerLn",
+                                            "teethReplacerLn",   "LnTube",          "LnFan"};
+inline constexpr const char* kPandaPlan[] = {"blackcavity", "Laiser", "PandaBrush", "GermDetetorP",
+                                             "GermSprayP",  "Tube",   "Fan"};
+inline constexpr const char* kDogPlan[] = {"PickUpBonesScript", "tuthBrushScript", "CavityRemover", "LaiserScript",
+                                           "germDectectorD",    "GermSpray",       "TeethPicker",   "TeethReplacer"};
+
 struct Patient {
     int pick;                                      // the hall's draw, 1..count
     const char* name;                              // "crocodile": scene file and README map rows
@@ -24,18 +34,19 @@ struct Patient {
     const char* walkingName;                       // the hall's walking object (id and field)
     eng::ObjectRef WaitingHallScript::*walking;
     const char* indicator;                         // its room's `table/indicator` class
+    std::span<const char* const> plan;             // its room's stations in order (plan::begin)
 };
 
 // In the order the hall compares a tapped object with the seated patients.
 inline constexpr Patient kAll[] = {
     {1, "crocodile", "Crocodile", 1, &WaitingHallScript::crocodile, "crocodileObject",
-     &WaitingHallScript::crocodileObject, "walkingCrocodile", &WaitingHallScript::walkingCrocodile, "toolImage"},
+     &WaitingHallScript::crocodileObject, "walkingCrocodile", &WaitingHallScript::walkingCrocodile, "toolImage", kCrocodilePlan},
     {2, "lion", "Lion", 2, &WaitingHallScript::lion, "lionObject", &WaitingHallScript::lionObject, "walkingLion",
-     &WaitingHallScript::walkingLion, "toolImagesLion"},
+     &WaitingHallScript::walkingLion, "toolImagesLion", kLionPlan},
     {3, "panda", "Panda", 3, &WaitingHallScript::panda, "pandaobject", &WaitingHallScript::pandaobject,
-     "walkingPanda", &WaitingHallScript::walkingPanda, "toolImagePanda"},
+     "walkingPanda", &WaitingHallScript::walkingPanda, "toolImagePanda", kPandaPlan},
     {4, "dog", "Dog", 4, &WaitingHallScript::dog, "dogObject", &WaitingHallScript::dogObject, "walkingDog",
-     &WaitingHallScript::walkingDog, "toolImageDog"},
+     &WaitingHallScript::walkingDog, "toolImageDog", kDogPlan},
 };
 
 inline constexpr int kCount = static_cast<int>(std::size(kAll));

@@ -116,31 +116,47 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
             for (eng::ObjectRef held : slot->children())
                 if (held && held->activeInHierarchy()) tools.push_back(held);
     }
-    const eng::Component* station = nullptr;
-    const eng::Targets* targets = nullptr;
-    for (eng::ObjectRef slot : tools) {
-        auto sr = slot->get<eng::SpriteRenderer>();
-        if (!sr || sr->sprite.path != shown) continue;
-        for (const auto& c : slot->components())
-            if ((targets = targetsOf(c->typeName()))) {
+    // The station a tool carries, and the tags it works on; null when it is no station.
+    auto stationOf = [](const eng::Object& tool, const eng::Component*& station) -> const eng::Targets* {
+        for (const auto& c : tool.components())
+            if (const eng::Targets* t = targetsOf(c->typeName())) {
                 station = c.get();
-                break;
+                return t;
             }
-        if (targets) {
-            tool_ = slot;
-            break;
-        }
+        return nullptr;
+    };
+    auto shows = [&](const eng::ObjectRef& slot) {
+        auto sr = slot->get<eng::SpriteRenderer>();
+        return sr && sr->sprite.path == shown;
+    };
+    for (eng::ObjectRef slot : tools) {
+        const eng::Component* station = nullptr;
+        if (!shows(slot)) continue;
+        if (const eng::Targets* targets = stationOf(*slot, station)) return moveFor(slot, *station, *targets, from, to);
     }
-    if (!tool_) return false;
+    // The indicator can show a tool the tray has taken away (the crocodile's brown drill when the
+    // black one went first): then the first tool on the tray that still has work is shown.
+    for (eng::ObjectRef slot : tools) {
+        const eng::Component* station = nullptr;
+        const eng::Targets* targets = stationOf(*slot, station);
+        if (targets && moveFor(slot, *station, *targets, from, to)) return true;
+    }
+    return false;
+}
+
+bool HintHand::moveFor(eng::ObjectRef toolRef, const eng::Component& station, const eng::Targets& targets,
+                       eng::Vec2& from, eng::Vec2& to) {
+    tool_ = toolRef;
+    target_ = {};
     const eng::Object& tool = *tool_;
     const eng::Collider* work = workingCollider(tool);
     eng::Vec2 home = tool.position().xy();
 
-    Groups wanted = wantedBy(*station, *targets);
+    Groups wanted = wantedBy(station, targets);
     // A tool that carries one of its items is shown the way to what frees it.
-    if (!targets->freedBy().empty())
+    if (!targets.freedBy().empty())
         for (const auto& g : wanted)
-            if (carries(tool, g)) wanted = {{std::string(targets->freedBy())}};
+            if (carries(tool, g)) wanted = {{std::string(targets.freedBy())}};
 
     eng::Engine* e = eng::Engine::current();
     for (const auto& g : wanted) {
@@ -161,7 +177,10 @@ bool HintHand::findMove(eng::Vec2& from, eng::Vec2& to) {
         }
         if (target_) break;
     }
-    if (!target_) return false;
+    if (!target_) {
+        tool_ = {};
+        return false;
+    }
     // The finger holds the tool where a child's would: the working part lies on the target.
     eng::Vec2 offset = work ? eng::Vec2{work->offset.x * tool.scale().x, work->offset.y * tool.scale().y} : eng::Vec2{};
     from = home;

@@ -4,7 +4,8 @@
 // In a treatment room it drags the current tool, the tray slot whose sprite the indicator shows
 // (or the tool a slot without a sprite holds), from its slot to the nearest object that tool's
 // station works on (by the tags that station tests, and a collider its working collider meets),
-// again every few seconds while idle.
+// again every few seconds while idle. When the indicator shows a tool that is no longer on the
+// tray, the hand shows the first tool on the tray that still has something to work on.
 //
 // It only watches and draws: it has no collider, presses nothing and writes nothing that a
 // station, the stage or the hall reads. `hand` is the hand's sprite (fingertip at its centre);
@@ -50,5 +51,9 @@ private:
     eng::Vec2 from_, to_;
 
     bool findMove(eng::Vec2& from, eng::Vec2& to);
+    // The move of one tool on the tray to the nearest thing its station works on; false (and no
+    // tool) when there is none.
+    bool moveFor(eng::ObjectRef tool, const eng::Component& station, const eng::Targets& targets, eng::Vec2& from,
+                 eng::Vec2& to);
     void hide();
 };

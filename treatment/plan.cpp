@@ -32,4 +32,12 @@ std::vector<std::string> stations() {
     return out;
 }
 
+void begin(std::span<const char* const> plan) {
+    for (size_t i = 1; i < plan.size(); ++i) {
+        auto it = flags().find(std::string_view(plan[i]));
+        if (it != flags().end()) *it->second = false;
+        else flag(plan[i]);  // names a misspelt station once
+    }
+}
+
 }  // namespace plan

@@ -7,6 +7,7 @@
 //
 //   // in the station's .cpp file:
 //   PLAN_STATION_FLAG(PandaBrush);
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ void enrol(std::string_view station, bool* flag);
 const bool* flag(std::string_view station);
 // Every enrolled station, by name.
 std::vector<std::string> stations();
+
+// Puts a plan (its stations' names in their order) to its start: every station after the first
+// is no longer current. The first one's flag is left to its own start (PickUpBonesScript sets
+// it when it starts). A room calls this as it starts, so a visit left half-way by the back
+// button leaves nothing that the next visit of the room would act on: each flag keeps its
+// meaning and each station its order of steps, but a later step can never run early.
+void begin(std::span<const char* const> plan);
 
 }  // namespace plan
 

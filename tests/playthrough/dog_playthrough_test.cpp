@@ -3,9 +3,9 @@
 // spray, tooth pliers and the three clean teeth. Every hand-over is checked as it happens, by
 // what a player sees and hears: the indicator, the bars, the tray's slides and slots, the
 // dustbin coming and going with what lies in it, the targets and the sounds. Played twice: on a
-// fresh start, and after a dog visit abandoned while the clean teeth were being fitted, whose
-// flag, still up, comes before the magnifier's, the spray's and the pliers' in the dog's
-// indicator.
+// fresh start, and after a dog visit left by the back button while the clean teeth were being
+// fitted: that visit's flag is put back as the room starts again, so the second visit shows and
+// does exactly what the first would.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,7 +35,7 @@ std::string tool(const char* art) { return std::string("art/tools/") + art + ".s
 
 struct Visit {
     const char* name;
-    bool abandonedBefore;  // a dog visit left while the clean teeth were being fitted
+    bool abandonedBefore;  // a dog visit left by the back button while the clean teeth were fitted
 };
 void PrintTo(const Visit& v, std::ostream* os) { *os << v.name; }
 
@@ -46,17 +46,26 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     uint32_t seed = playthrough::seedForPick(4);
     ASSERT_NE(seed, 0u);
     Game game(seed);
-    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
-    if (abandoned) TeethReplacer::isActive = true;
+    if (abandoned) {
+        ASSERT_TRUE(game.enterTreatment());
+        auto steps = app::dog::steps();
+        ASSERT_TRUE(app::playSteps(d, steps.first(steps.size() - 1)));  // up to the clean teeth
+        ASSERT_TRUE(app::waitForTool(d, "newTooth1"));
+        app::dog::fitTooth(d, 1);
+        ASSERT_TRUE(TeethReplacer::isActive);
+        ASSERT_TRUE(playthrough::leaveByBackButton(game));
+        EXPECT_TRUE(TeethReplacer::isActive) << "the abandoned visit's flag is still up in the hall";
+        ASSERT_TRUE(playthrough::pickAgain(game, 4));
+    }
+    const size_t loadsBefore = d.sceneLoads().size();
+    playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_EQ(game.engine().sceneIndex(), 4);
     ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
 
     auto at = [&](const std::string& name) { return app::at(d, name.c_str()); };
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
-    // While the abandoned visit's flag is up, the clean tooth shows in place of these steps' tools.
-    auto stale = [&](const char* art) { return abandoned ? tool("new_tooth") : tool(art); };
     auto back = [&] { return d.find("Tray")->get<eng::Animator>()->getInteger("back"); };
     auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
     auto inBin = [&](const std::string& item) { return playthrough::inBin(d, item); };
@@ -137,7 +146,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.wait(2.0f);
     EXPECT_EQ(game.shownSlots(), (Slots{4, 5}));
     EXPECT_EQ(back(), 0);
-    EXPECT_EQ(indicator(), stale("germ_detector"));
+    EXPECT_EQ(indicator(), tool("germ_detector"));
 
     // 5. The magnifier: the tongue shows both germs and hands over to the spray at once; lying
     //    on a germ makes both wriggle and hum, once a physics step; leaving stops them.
@@ -149,7 +158,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_TRUE(d.active("germOne") && d.active("germTwo"));
     EXPECT_TRUE(GermSpray::isActive);
     EXPECT_FALSE(germDectectorD::isActive);
-    EXPECT_EQ(indicator(), stale("germ_spray"));
+    EXPECT_EQ(indicator(), tool("germ_spray"));
     EXPECT_FALSE(d.find("germOne")->get<eng::Animator>()->isEnabled());
     int hums = d.soundsStarted("_GermSound");
     d.dragTo(d.aim("germDetector", at("germOne")), 0.3f);
@@ -179,7 +188,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_TRUE(TeethPicker::isActive);
     EXPECT_EQ(d.fillAmount("germSprayBar"), 0.0f);
     d.frames(1);
-    EXPECT_EQ(indicator(), stale("tooth_picker"));
+    EXPECT_EQ(indicator(), tool("tooth_picker"));
     d.wait(2.05f);
     EXPECT_EQ(back(), 1);
     d.wait(1.0f);
@@ -221,7 +230,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
             EXPECT_NEAR(d.find(bad[i])->scale().x, size.x, 1e-4f);
             EXPECT_FLOAT_EQ(d.fillAmount("dustbinBar"), 0.33f * static_cast<float>(i + 1));
             EXPECT_EQ(binState(), "dustbin");
-            EXPECT_EQ(indicator(), stale("tooth_picker"));
+            EXPECT_EQ(indicator(), tool("tooth_picker"));
             d.dragTo(d.aim("toothPicker", at("Dustbin")), 0.3f);
             d.hold(0.2f);
         }
@@ -275,10 +284,11 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_GE(game.cameraSize(), 5);
     EXPECT_GE(game.countNamed("finaleStars"), 1);
     int picks = game.pickCount();
-    ASSERT_TRUE(game.runUntilLoaded(0, 2, 20));
+    ASSERT_TRUE(game.runUntilLoaded(0, game.loadsOf(0) + 1, 20));
     d.frames(1);
     EXPECT_EQ(game.pickCount(), picks + 1);
-    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 4, 0}));
+    EXPECT_EQ(std::vector<int>(d.sceneLoads().begin() + loadsBefore - 1, d.sceneLoads().end()),
+              (std::vector<int>{0, 4, 0}));
     finale.expectBeamedToTheEnd();
 }
 

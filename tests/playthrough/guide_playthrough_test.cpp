@@ -204,6 +204,37 @@ TEST(HintHand, APickerCarryingABoneIsShownTheWayToTheBin) {
     EXPECT_LT(nearestAim(game, d.find("bonePicker"), {"simpleBone", "fishBone"}, 150, ghostSeen), 0.05f);
 }
 
+// The crocodile's black drill used before the brown one: the tray brings the spoon alone while
+// the indicator still shows the brown drill, which is no longer on the tray. The hand then shows
+// the spoon the way to a food bit, the tool on the tray that still has work.
+TEST(HintHand, ShowsAToolOnTheTrayWhenTheIndicatorsToolHasGone) {
+    Game game(playthrough::seedForPick(1));
+    app::Driver& d = game.driver();
+    ASSERT_TRUE(game.enterTreatment());
+    ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
+    app::crocodile::pickBones(d);
+    app::crocodile::brushPlaque(d);
+    ASSERT_TRUE(app::waitForTool(d, "blackCavityRemover"));
+    app::crocodile::drillBlackCavities(d);
+    ASSERT_TRUE(app::waitForTool(d, "spoon"));
+    ASSERT_FALSE(d.active("brownCavityRemover"));
+    EXPECT_TRUE(d.active("brownCavity1")) << "the brown cavities are still there";
+    EXPECT_EQ(game.spriteOf("ToolIndicator"), "art/tools/cavity_remover_brown.svg");
+    d.pressScreen(d.toScreen(kEmptySpot));
+    d.release();
+    d.wait(4.7f);
+    ASSERT_FALSE(d.active("hintHandPicture")) << "too early";
+    ASSERT_TRUE(d.runUntil([&] { return d.active("hintHandPicture"); }, 60));
+    eng::ObjectRef spoon = d.find("spoon");
+    EXPECT_LT(dist(xy(d.position("hintHandPicture")), xy(spoon->position())), 0.3f);
+    bool ghostSeen = false;
+    EXPECT_LT(nearestAim(game, spoon, {"cavity3"}, 150, ghostSeen), 0.05f) << "the hand never reached a food bit";
+    EXPECT_TRUE(ghostSeen);
+    // The spoon's work done, the treatment ends as always.
+    app::crocodile::scoopSpots(d);
+    EXPECT_TRUE(game.runUntilLoaded(0, 2, 20)) << "back in the hall";
+}
+
 // The panda's faces follow the treatment: worried in the chair while the room zooms in and on
 // the close-up; a wince while the drill works on a cavity, worried again when it stops; a blink
 // now and then; the big smile with sparkling teeth in the chair once the treatment is done, and

@@ -280,6 +280,25 @@ inline void playBoneStage(Game& game, const std::vector<const char*>& order, int
     EXPECT_EQ(game.shownSlots(), slots);  // no tray change after the bones
 }
 
+// Leaves the treatment room by its back button (a tap on it, by pointer input) and runs until
+// the hall has loaded; false at the limit.
+inline bool leaveByBackButton(Game& game, float seconds = 10) {
+    if (!game.driver().tapButton("BackButton")) return false;
+    return game.runUntilLoaded(0, game.loadsOf(0) + 1, seconds);
+}
+
+// In the hall: until it has picked `pick`, goes into the room of whoever it picked and back out
+// by the back button, as a player looking for that patient would. False when it never comes.
+inline bool pickAgain(Game& game, int pick, int visits = 40) {
+    for (int i = 0; i < visits && game.lastPick() != pick; ++i) {
+        game.driver().wait(0.5f);
+        if (!game.enterTreatment() || !game.zoomIn()) return false;
+        if (!leaveByBackButton(game)) return false;
+        game.driver().frames(1);
+    }
+    return game.lastPick() == pick;
+}
+
 // The first seed (from 1 up) whose first pick is the patient 1..4; 0 when none up to 200.
 inline uint32_t seedForPick(int pick) {
     static std::map<int, uint32_t> seeds;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/patients.h"
 #include "tests/support/mini_scene.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/CavityRemover.h"
@@ -21,6 +22,7 @@
 #include "tools/finishing/SpoonScript.h"
 #include "tools/germs/GermSpray.h"
 #include "tools/germs/germDectectorD.h"
+#include "treatment/plan.h"
 #include "treatment/toolImage.h"
 #include "treatment/toolImageDog.h"
 #include "treatment/toolImagePanda.h"
@@ -120,11 +122,15 @@ TEST(Indicators, DogOrder) {
          {&GermSpray::isActive, "germSpray"}, {&TeethPicker::isActive, "teethPicker"}});
 }
 
-// A dog treatment abandoned in its last step leaves TeethReplacer's flag true; the next dog
-// treatment then shows the tooth replacer during the steps that come after it in the order.
-TEST(Indicators, AFlagLeftByAnAbandonedTreatmentShowsTheEarlierTool) {
+// A dog treatment abandoned in its last step leaves TeethReplacer's flag true. The room's start
+// puts its plan back to the first step (plan::begin), so the next dog treatment shows each
+// step's own tool, not the tooth replacer that comes before them in the indicator's order.
+TEST(Indicators, ARoomsStartClearsTheFlagsAnAbandonedVisitLeft) {
     minis::MiniScene w;
-    TeethReplacer::isActive = true;  // left over
+    for (bool* left : {&TeethReplacer::isActive, &TeethPicker::isActive, &GermSpray::isActive}) *left = true;
+    plan::begin(patients::byName("dog")->plan);
+    for (const char* station : patients::byName("dog")->plan)
+        if (std::string(station) != "PickUpBonesScript") EXPECT_FALSE(*plan::flag(station)) << station;
     Indicator<toolImageDog> ind(w);
     ind.comp->teethReplacer = art("teethReplacer");
     ind.comp->germDetector = art("germDetector");
@@ -133,14 +139,32 @@ TEST(Indicators, AFlagLeftByAnAbandonedTreatmentShowsTheEarlierTool) {
     ind.comp->bonePicker = art("bonePicker");
     PickUpBonesScript::isActive = true;
     w.frames(1);
-    EXPECT_EQ(ind.shown(), art("bonePicker").path) << "the bones come before the leftover";
+    EXPECT_EQ(ind.shown(), art("bonePicker").path);
     PickUpBonesScript::isActive = false;
-    for (bool* step : {&germDectectorD::isActive, &GermSpray::isActive, &TeethPicker::isActive}) {
+    const std::pair<bool*, const char*> steps[] = {
+        {&germDectectorD::isActive, "germDetector"}, {&GermSpray::isActive, "germSpray"},
+        {&TeethPicker::isActive, "teethPicker"}, {&TeethReplacer::isActive, "teethReplacer"}};
+    for (auto [step, tool] : steps) {
         *step = true;
         w.frames(1);
-        EXPECT_EQ(ind.shown(), art("teethReplacer").path);
+        EXPECT_EQ(ind.shown(), art(tool).path);
         *step = false;
     }
+}
+
+// Only the plan's later steps are put back, and only the room's own: the first step's flag is
+// its station's to set, and the flags of other rooms' stations stay as they were.
+TEST(Indicators, APlanStartTouchesOnlyItsOwnLaterSteps) {
+    minis::MiniScene w;
+    PickUpBonesScript::isActive = false;
+    tuthBrushScript::isActive = true;
+    teethPickerLn::isActive = true;  // the lion's
+    cavityRemove::isActive = true;   // the crocodile's
+    plan::begin(patients::byName("dog")->plan);
+    EXPECT_FALSE(PickUpBonesScript::isActive);
+    EXPECT_FALSE(tuthBrushScript::isActive);
+    EXPECT_TRUE(teethPickerLn::isActive);
+    EXPECT_TRUE(cavityRemove::isActive);
 }
 
 struct PandaIndicator : Indicator<toolImagePanda> {
