@@ -121,6 +121,30 @@ TEST(PatientTable, EveryRoomShowsItsPatientsIndicator) {
     }
 }
 
+// The plan a room puts back to its start (the table's) is the one its plan strip shows.
+TEST(PatientTable, EveryRoomsPlanStripShowsTheTablesPlan) {
+    minis::useGameAssets();
+    for (const patients::Patient& p : patients::all()) {
+        SCOPED_TRACE(p.name);
+        eng::LoadResult room = eng::loadSceneByIndex(kScenes.string(), p.scene);
+        ASSERT_TRUE(room.scene);
+        std::string steps;
+        std::function<void(const std::vector<eng::ObjectDesc>&)> look = [&](const std::vector<eng::ObjectDesc>& os) {
+            for (const eng::ObjectDesc& o : os) {
+                if (const eng::ComponentDesc* strip = component(o, "PlanStrip"))
+                    for (const auto& f : strip->fields)
+                        if (f.name == "steps") steps = std::get<std::string>(f.value);
+                look(o.children);
+            }
+        };
+        look(room.scene->objects);
+        std::string plan;
+        for (const char* station : p.plan) plan += (plan.empty() ? "" : " ") + std::string(station);
+        EXPECT_EQ(steps, plan);
+        for (const char* station : p.plan) EXPECT_TRUE(eng::Registry::instance().find(station)) << station;
+    }
+}
+
 TEST(PatientTable, AutoplayHasAScriptForTheHallAndEveryPatientAndNoOther) {
     std::set<int> expected{0}, rooms;
     for (const patients::Patient& p : patients::all()) {
