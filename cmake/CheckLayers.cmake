@@ -1,8 +1,9 @@
 # Layers only look down: run as `cmake -DSOURCE_DIR=<repo> -P cmake/CheckLayers.cmake` (a ctest).
 # Each rule: folder, then what its files must not include. Prints every offending line.
 set(rules
-  "platform/core|platform/render/|platform/sdl/|platform/headless/|platform/ads/|SDL"
-  "platform/physics|platform/render/|platform/sdl/|SDL"
+  "platform/core|platform/physics/|platform/audio/|platform/input/|platform/render/|platform/sdl/|platform/headless/|platform/ads/|SDL"
+  "platform/physics|platform/audio/|platform/render/|platform/ads/|platform/sdl/|SDL"
+  "platform/audio|platform/physics/|platform/render/|platform/ads/|platform/sdl/|platform/headless/"
   "platform/render|platform/sdl/|platform/headless/|SDL"
   "treatment|tools/"
 )

@@ -74,9 +74,18 @@ function(smile_wall_probes)
   set_tests_properties(GameCode.PlatformHeadersAloneBuild PROPERTIES RESOURCE_LOCK engine-wall-probes)
 endfunction()
 
-# Includes that would look up a layer (core at render or SDL, physics at render, treatment at
-# the tools).
+# Includes that would look up a layer (core at physics, audio, input, render or SDL; physics
+# and audio at each other or at render; treatment at the tools).
 function(smile_layer_test)
   add_test(NAME Layers.OnlyLookDown
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  # The check itself: a small tree whose core looks up at physics and audio (the cycle the
+  # engine used to have) fails it, naming both includes.
+  set(probe ${CMAKE_BINARY_DIR}/layer-probe)
+  file(WRITE ${probe}/platform/core/engine_impl.h
+       "#include \"platform/physics/physics.h\"\n#include \"platform/audio/audio.h\"\n")
+  add_test(NAME Layers.CoreLookingUpFails
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${probe} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  set_tests_properties(Layers.CoreLookingUpFails PROPERTIES
+    PASS_REGULAR_EXPRESSION "platform/core/engine_impl.h: #include \"platform/physics/physics.h\".*platform/core/engine_impl.h: #include \"platform/audio/audio.h\".*2 include")
 endfunction()

@@ -177,5 +177,6 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
+ENG_AUDIO_BACKEND(&makeSilentAudio);
 
 }  // namespace eng

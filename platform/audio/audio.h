@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/assets.h"
+#include "platform/core/audio_backend.h"
 #include "platform/core/component.h"
 
 namespace eng {
@@ -37,20 +38,8 @@ private:
     bool muted_ = false;
 };
 
-// The sound device behind the sources: SDL_mixer in the window, silent headless.
-class AudioBackend {
-public:
-    virtual ~AudioBackend() = default;
-    // Starts a clip; returns a channel id (or -1 when silent).
-    virtual int play(const std::string& file, float volume, bool loop) = 0;
-    virtual void stop(int channel) = 0;
-    virtual bool playing(int channel) const = 0;
-    // Changes the volume of a clip that is playing.
-    virtual void setVolume(int /*channel*/, float /*volume*/) {}
-    // Length of a clip in seconds (0 when unknown).
-    virtual double length(const std::string& file) = 0;
-};
-
+// The backends of AudioBackend (platform/core/audio_backend.h). The silent one is every
+// engine's first.
 std::unique_ptr<AudioBackend> makeSilentAudio();  // knows clip lengths from the WAV headers
 std::unique_ptr<AudioBackend> makeMixerAudio();   // SDL_mixer; null when no device opens
 // SDL_mixer opened on a thread of its own: returns at once, silent until the device is open

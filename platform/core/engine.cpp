@@ -34,10 +34,26 @@ std::vector<std::unique_ptr<FramePart> (*)()>& framePartMakers() {
     static std::vector<std::unique_ptr<FramePart> (*)()> makers;
     return makers;
 }
+std::unique_ptr<Physics> (*g_makePhysics)() = nullptr;
+std::unique_ptr<AudioBackend> (*g_makeAudio)() = nullptr;
 uint32_t newGeneration() {
     uint32_t g = g_nextGeneration++;
     if (g_nextGeneration == 0) g_nextGeneration = 1;
     return g;
+}
+
+// Stands in when no audio backend is enrolled: plays nothing, knows no lengths.
+class NoAudio : public AudioBackend {
+public:
+    int play(const std::string&, float, bool) override { return -1; }
+    void stop(int) override {}
+    bool playing(int) const override { return false; }
+    double length(const std::string&) override { return 0; }
+};
+
+std::unique_ptr<AudioBackend> firstAudio() {
+    std::unique_ptr<AudioBackend> a = g_makeAudio ? g_makeAudio() : nullptr;
+    return a ? std::move(a) : std::make_unique<NoAudio>();
 }
 
 // Stands in when no physics backend could be made: no contacts, nothing under the pointer.
@@ -77,9 +93,9 @@ constexpr size_t kMaxReportKeys = 10000;
 Engine::Engine(Options options) : impl_(std::make_unique<Impl>(*this)), opts_(options) {
     rng_.seed(opts_.seeded ? opts_.seed : std::random_device{}());
     g_current = this;
-    impl_->physics = makePhysics();
+    if (g_makePhysics) impl_->physics = g_makePhysics();
     if (!impl_->physics) impl_->physics = std::make_unique<NoPhysics>();
-    impl_->audio = makeSilentAudio();
+    impl_->audio = firstAudio();
     for (auto make : framePartMakers()) addFramePart(make());
 }
 
@@ -559,6 +575,8 @@ void Engine::addFramePart(std::unique_ptr<FramePart> s) {
     frameParts_.insert(at, std::move(s));
 }
 
+void enrolPhysics(std::unique_ptr<Physics> (*make)()) { g_makePhysics = make; }
+void enrolAudio(std::unique_ptr<AudioBackend> (*make)()) { g_makeAudio = make; }
 void enrolFramePart(std::unique_ptr<FramePart> (*make)()) { framePartMakers().push_back(make); }
 
 void Engine::draw(Canvas& canvas) {
@@ -566,7 +584,7 @@ void Engine::draw(Canvas& canvas) {
 }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
-    impl_->audio = backend ? std::move(backend) : makeSilentAudio();
+    impl_->audio = backend ? std::move(backend) : firstAudio();
 }
 
 AudioBackend& Engine::audio() { return *impl_->audio; }

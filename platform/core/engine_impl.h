@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/hooks.h"
 #include "platform/core/scene.h"
-#include "platform/physics/physics.h"
+#include "platform/core/physics_backend.h"
 
 namespace eng {
 

@@ -473,6 +473,7 @@ bool Collider::containsPoint(Vec2 world) const {
 }
 
 std::unique_ptr<Physics> makePhysics() { return std::make_unique<Box2DPhysics>(); }
+ENG_PHYSICS_BACKEND(&makePhysics);
 
 namespace physics {
 Ref<Collider> pointQuery(Vec2 world) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/physics_backend.h"
 #include "platform/core/ref.h"
 
 namespace eng {
@@ -50,25 +51,9 @@ public:
     static constexpr uint32_t kEngineHooks = hook::Body;
 };
 
-class Physics {
-public:
-    static constexpr float kStep = 0.02f;
-    virtual ~Physics() = default;
-    // One step: geometry updated from the objects, contacts delivered.
-    virtual void step() = 0;
-    // The front-most enabled collider (by draw order) at the point, skipping the layer that
-    // ignores taps; empty when none.
-    virtual Ref<Collider> pointQuery(Vec2 world) const = 0;
-    // True while a contact of one of the object's own colliders lasts (as of the last step).
-    virtual bool touching(ObjectRef object) const = 0;
-    // Ends contacts of an object that was deactivated or destroyed at the next step.
-    virtual void forget(ObjectRef object) = 0;
-    // Drops all contact state without delivering ends. (A scene load keeps it, so that a kept
-    // object hears the end of a contact with an object the load removed.)
-    virtual void reset() = 0;
-};
-
-std::unique_ptr<Physics> makePhysics();  // Box2D-backed
+// The Box2D backend of the Physics interface (platform/core/physics_backend.h); every engine
+// starts with it.
+std::unique_ptr<Physics> makePhysics();
 
 namespace physics {
 // The game's point query (a ray with zero direction from a world point).
