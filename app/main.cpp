@@ -1,6 +1,6 @@
 // Smile Safari: command line, front end choice, the main loop and autoplay.
 //
-//   smile-safari [--headless] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
+//   smile-safari [--headless] [--fixed-step] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
 //                [--frames N] [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
 //                [--check-scenes] [--data-dir DIR] [--component-reference] [--update-docs FILE]
 //                [--check-docs FILE] [--scene-dir DIR] [--monkey N] [--help]
@@ -44,6 +44,7 @@ constexpr int kSceneCount = patients::kSceneCount;
 
 struct Options {
     bool headless = false;
+    bool fixedStep = false;  // every frame 1/60 s of game time, in the window too
     bool seeded = false;
     uint32_t seed = 0;
     bool autoplay = false;
@@ -65,6 +66,7 @@ const char* const kUsage =
     "Usage: smile-safari [options]\n"
     "  --headless             no window and no sound; fixed 1/60 s frames\n"
     "  --seed N               seed the random source (same seed, same game)\n"
+    "  --fixed-step           every frame is 1/60 s of game time, also in the window\n"
     "  --autoplay             the game plays itself through pointer input\n"
     "  --seconds S            stop after S seconds of game time\n"
     "  --playthroughs N       stop after N returns to the waiting hall\n"
@@ -125,6 +127,8 @@ int parse(int argc, char** argv, Options& o) {
             return 0;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--check-scenes") {
@@ -304,7 +308,7 @@ int main(int argc, char** argv) {
     eng::Engine::Options eopt;
     eopt.seed = opt.seed;
     eopt.seeded = opt.seeded;
-    eopt.fixedStep = opt.headless;
+    eopt.fixedStep = opt.headless || opt.fixedStep;
     eopt.screenWidth = fopt.width;
     eopt.screenHeight = fopt.height;
     eng::Engine engine(eopt);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/driver.h"
+#include "platform/core/random.h"
 
 namespace app {
 
@@ -27,7 +28,7 @@ private:
     eng::Vec2 pickPoint(Driver& d);  // screen pixels
     eng::Vec2 randomScreenPoint(Driver& d);
     bool onButton(Driver& d, eng::Vec2 screen) const;
-    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    int uniform(int lo, int hi) { return eng::uniformInt(rng_, lo, hi); }
 
     std::mt19937 rng_;
 };

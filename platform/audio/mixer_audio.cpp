@@ -8,7 +8,7 @@
 // makeMixerAudioAsync opens the device on a thread of its own, so the first frame never waits
 // for it (opening takes tens of milliseconds, more when no device answers). Until it is open
 // the game is silent; a looping clip started meanwhile (the music) starts when it opens. When
-// no device opens, the game stays silent.
+// no device opens, the game stays silent. In the browser (no threads) it opens at once.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -246,11 +246,17 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
 }
 
 std::unique_ptr<AudioBackend> makeMixerAudioAsync() {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser; opening there only makes the page's audio context, which
+    // stays suspended until the first tap (SDL resumes it then).
+    return makeMixerAudio();
+#else
     if (audio_detail::liveMixer()) {
         diagnostic("audio", "the sound device is already open; running silently");
         return nullptr;
     }
     return std::make_unique<AsyncMixerAudio>();
+#endif
 }
 
 }  // namespace eng

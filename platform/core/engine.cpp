@@ -21,6 +21,7 @@
 #include <iostream>
 
 #include "platform/core/engine_impl.h"
+#include "platform/core/random.h"
 #include "platform/core/registry.h"
 
 namespace eng {
@@ -591,7 +592,7 @@ AudioBackend& Engine::audio() { return *impl_->audio; }
 
 int Engine::randomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(rng_);
+    return uniformInt(rng_, minInclusive, maxExclusive - 1);
 }
 
 // ---------------------------------------------------------------- the facade

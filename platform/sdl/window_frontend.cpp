@@ -7,8 +7,18 @@
 // frames, so a quick tap is still seen as pressed.
 // Sound: the app opens the SDL_mixer device (makeMixerAudio) for the window; SDL's audio
 // subsystem is left to it.
+//
+// In the browser the window is the page's canvas. Its size follows the canvas's size on the
+// page (CSS pixels) at the screen's pixel density, so the art is drawn at device pixels, and
+// present() hands control back to the browser until its next animation frame: the game's loops
+// (the plain one, autoplay's and the pointer driver's) stay as they are, and the page stays
+// responsive. That pause is Asyncify's (the build's link options name smile_wait_frame).
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +33,12 @@
 #include "platform/core/engine.h"
 #include "platform/frontend.h"
 #include "platform/sdl/sdl_canvas.h"
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, smile_wait_frame, (), {
+    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+});
+#endif
 
 namespace eng {
 
@@ -121,6 +137,9 @@ public:
         canvas_.prepare(engine);
         engine.draw(canvas_);
         SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+        smile_wait_frame();
+#endif
     }
 
     bool screenshot(Engine& engine, const std::string& path) override {
@@ -146,6 +165,24 @@ private:
     }
 
     void updateSize() {
+#ifdef __EMSCRIPTEN__
+        // The page's stage around the canvas fills the screen in any orientation; the window
+        // (the canvas) follows its size.
+        double cssW = 0, cssH = 0;
+        if (emscripten_get_element_css_size("#stage", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 &&
+            cssH >= 1) {
+            const int cw = int(cssW + 0.5), ch = int(cssH + 0.5);
+            const double ratio = emscripten_get_device_pixel_ratio();
+            const int bw = int(cssW * ratio + 0.5), bh = int(cssH * ratio + 0.5);
+            int ow = 0, oh = 0;
+            SDL_GetWindowSize(window_, &ow, &oh);
+            int pw = 0, ph = 0;
+            SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+            if (ow != cw || oh != ch) SDL_SetWindowSize(window_, cw, ch);
+            // Device pixels: SDL's high-density canvas may not follow the ratio by itself.
+            if (pw != bw || ph != bh) emscripten_set_canvas_element_size("#canvas", bw, bh);
+        }
+#endif
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         pw_ = w > 0 ? w : 1;
