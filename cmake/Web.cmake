@@ -32,12 +32,15 @@ add_custom_command(
 add_custom_target(webdata DEPENDS ${WEB_DATA}/.stamp)
 add_dependencies(webdata sounds)
 
+file(WRITE ${CMAKE_BINARY_DIR}/web-library-funcs.rsp
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 set_target_properties(smile-safari PROPERTIES SUFFIX ".js" LINK_DEPENDS ${WEB_DATA}/.stamp)
 add_dependencies(smile-safari webdata)
 target_link_options(smile-safari PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sEXIT_RUNTIME=1
-  # SDL's audio opens through these; without them the page stops before its first frame.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+  # SDL's audio opens through these; without them the page stops before its first frame. (In a
+  # response file: the generated build rules would mangle the dollar signs.)
+  @${CMAKE_BINARY_DIR}/web-library-funcs.rsp
   # The frame loop hands control back to the browser once a frame (platform/main_loop.h).
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 "-sASYNCIFY_IMPORTS=[\"smile_wait_frame\"]"
   --preload-file ${WEB_DATA}@/assets)
@@ -54,10 +57,11 @@ foreach(size 192 512)
   list(APPEND WEB_ICONS ${png})
 endforeach()
 
+string(REPLACE ";" "|" WEB_ICONS_ARG "${WEB_ICONS}")  # lists pass to the script with | between items
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 add_custom_target(web ALL
   COMMAND ${CMAKE_COMMAND} -DOUT=${SMILE_WEB_OUT} -DPAGE=${CMAKE_SOURCE_DIR}/web -DBUILD=${CMAKE_BINARY_DIR}
-          "-DGAME=smile-safari.js;smile-safari.wasm;smile-safari.data" "-DICONS=${WEB_ICONS}"
+          "-DGAME=smile-safari.js|smile-safari.wasm|smile-safari.data" "-DICONS=${WEB_ICONS_ARG}"
           -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
   DEPENDS smile-safari ${WEB_ICONS} ${WEB_PAGE} ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
-  COMMENT "The page: ${SMILE_WEB_OUT}")
+  COMMENT "The page: ${SMILE_WEB_OUT}" VERBATIM)

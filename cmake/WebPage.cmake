@@ -1,6 +1,8 @@
 # Copies the page (PAGE), the game's files (GAME, from BUILD) and the ICONS into OUT, and writes
 # the service worker's list of every file with a version made of their contents, so a new build
 # replaces the cached one and an unchanged one is kept.
+string(REPLACE "|" ";" GAME "${GAME}")
+string(REPLACE "|" ";" ICONS "${ICONS}")
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB page RELATIVE ${PAGE} ${PAGE}/*)

@@ -110,6 +110,20 @@ build_libs() {
 # ---- libraries end
 [ -f "$libs/versions.txt" ] || build_libs
 
+# nlohmann-json is headers only: installed into the same prefix from its source package, so the
+# browser build sees none of this machine's own headers.
+json_v=$(apt-cache showsrc nlohmann-json3 | awk '/^Version:/ {print $2; exit}')
+if [ ! -f "$prefix/.nlohmann-json3-$json_v" ]; then
+  work=$libs/work-json
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && apt-get source -q nlohmann-json3 >/dev/null 2>&1) || { echo "web: apt-get source nlohmann-json3 failed" >&2; exit 1; }
+  emcmake cmake -S "$(ls -d "$work"/nlohmann-json3-*/)" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DJSON_BuildTests=OFF -DJSON_Install=ON >"$work/log" 2>&1 && cmake --install "$work/build" >>"$work/log" 2>&1 ||
+    { tail -n 30 "$work/log" >&2; exit 1; }
+  rm -rf "$work"
+  touch "$prefix/.nlohmann-json3-$json_v"
+fi
+
 # ---- The sound generator and the icon rasteriser run on this machine: a host build of just those.
 host=$out/host
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DSMILE_BUILD_TESTS=OFF -DSMILE_BUILD_BENCH=OFF >/dev/null
@@ -118,7 +132,7 @@ cmake --build "$host" -j"$(nproc)" --target soundgen svg2png >/dev/null
 # ---- The game.
 game=$out/game
 emcmake cmake -S . -B "$game" -DCMAKE_BUILD_TYPE=Release -DSMILE_BUILD_TESTS=OFF -DSMILE_BUILD_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix;/usr" -DSMILE_HOST_TOOLS="$host" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DSMILE_HOST_TOOLS="$host" \
   -DSMILE_WEB_OUT="$out/www" >/dev/null
 cmake --build "$game" -j"$(nproc)" --target web
 echo "web: built $out/www ($(du -sh "$out/www" | cut -f1))"

@@ -60,15 +60,6 @@ const bool lentToCheck = [] {
 }();
 }  // namespace
 
-// A data folder may ship a clip compressed: the browser's has `x.ogg` where a scene names
-// `x.wav` (the mixer tells the two apart by their contents).
-std::optional<std::string> resolveClip(const std::string& path) {
-    if (auto file = assets::resolve(path)) return file;
-    const bool wav = path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
-    if (!wav) return std::nullopt;
-    return assets::resolve(path.substr(0, path.size() - 4) + ".ogg");
-}
-
 // Walks the RIFF chunks for "fmt " and "data"; the length is the data size over the byte rate.
 // The file is read through assets::readFile, as every asset is.
 double wavLength(const std::string& file) {
@@ -118,7 +109,7 @@ void AudioSource::play() {
     startedAt_ = e->unscaledTime();
     playing_ = false;
     if (clip.empty()) return;
-    auto file = audio_detail::resolveClip(clip.path);
+    auto file = assets::resolveSound(clip.path);
     if (!file) {
         reportMissing(name, clip.path);
         return;
@@ -148,7 +139,7 @@ bool AudioSource::isPlaying() const {
     if (!e) return false;
     if (channel_ >= 0) return e->audio().playing(channel_);
     if (loop) return true;
-    auto file = audio_detail::resolveClip(clip.path);
+    auto file = assets::resolveSound(clip.path);
     double length = file ? e->audio().length(*file) : 0;
     if (length <= 0) return true;  // unknown length: it plays until stopped
     return e->unscaledTime() - startedAt_ < length;

@@ -65,6 +65,14 @@ std::optional<std::string> resolve(const std::string& assetPath) {
     return std::nullopt;
 }
 
+std::optional<std::string> resolveSound(const std::string& assetPath) {
+    if (auto file = resolve(assetPath)) return file;
+    const std::string wav = ".wav";
+    if (assetPath.size() <= wav.size() || assetPath.compare(assetPath.size() - wav.size(), wav.size(), wav) != 0)
+        return std::nullopt;
+    return resolve(assetPath.substr(0, assetPath.size() - wav.size()) + ".ogg");
+}
+
 void setSceneDir(std::string dir) { sceneFolder() = std::move(dir); }
 const std::string& sceneDir() { return sceneFolder(); }
 

@@ -38,6 +38,9 @@ void setSearchPath(std::vector<std::string> roots);
 const std::vector<std::string>& searchPath();
 // Full file path of an asset, or nothing when no root holds it.
 std::optional<std::string> resolve(const std::string& assetPath);
+// A sound's file: as resolve(), but a data folder may ship a clip compressed, so for `x.wav` a
+// `x.ogg` beside it is taken where the WAV is not there (the browser build's data).
+std::optional<std::string> resolveSound(const std::string& assetPath);
 // Folder of the scene files.
 void setSceneDir(std::string dir);
 const std::string& sceneDir();

@@ -120,7 +120,7 @@ int checkScenes(const std::string& sceneDir, std::ostream& out, int buildIndices
         if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
     }
     for (auto& [asset, use] : uses.sounds) {
-        auto full = assets::resolve(asset);
+        auto full = assets::resolveSound(asset);
         std::string why = !full ? "missing sound" : readers.sound ? readers.sound(*full) : "";
         if (!why.empty()) report(asset + ": " + why + " (used by " + use + ")");
     }

@@ -433,9 +433,9 @@ private:
         return {};
     }
 
-    std::string asset(const std::string& p, const char* what) {
+    std::string asset(const std::string& p, const char* what, bool sound) {
         if (p.empty()) return {};
-        if (assets::resolve(p)) return {};
+        if (sound ? assets::resolveSound(p) : assets::resolve(p)) return {};
         std::string why = "missing " + std::string(what) + " " + q(p);
         if (!lenientAssets_) return why;
         if (missingWhy_.empty()) {
@@ -526,7 +526,7 @@ private:
                 if (v.is_string()) p = v.get<std::string>();
                 else if (!v.is_null()) return "expected an asset path or null, got " + typeName(v);
                 const char* what = fi.kind == FieldKind::Sprite ? "art" : fi.kind == FieldKind::Clip ? "sound" : "asset";
-                if (auto bad = asset(p, what); !bad.empty()) return bad;
+                if (auto bad = asset(p, what, fi.kind == FieldKind::Clip); !bad.empty()) return bad;
                 if (fi.kind == FieldKind::Sprite) f.value = Sprite{p};
                 else if (fi.kind == FieldKind::Clip) f.value = AudioClip{p};
                 else f.value = AssetPath{p};
@@ -540,7 +540,7 @@ private:
                     std::string at = "[" + std::to_string(i) + "]: ";
                     if (!e.is_string()) return at + "expected an art path, got " + typeName(e);
                     const bool noteBefore = missingWhy_.empty();
-                    if (auto bad = asset(e.get<std::string>(), "art"); !bad.empty()) return at + bad;
+                    if (auto bad = asset(e.get<std::string>(), "art", false); !bad.empty()) return at + bad;
                     if (noteBefore && !missingWhy_.empty()) missingWhy_ = at + missingWhy_;
                     list.push_back(Sprite{e.get<std::string>()});
                 }

@@ -67,6 +67,24 @@ TEST_F(Assets, ResolvesOnTheSearchPathInOrder) {
     EXPECT_EQ(assets::resolve((dir / "bytes.bin").string()), (dir / "bytes.bin").string()) << "absolute paths stand";
 }
 
+// The browser's data ships each sound as OGG: a scene's `x.wav` plays `x.ogg` where only that is
+// there, the WAV where both are, and nothing else is taken for a sound.
+TEST_F(Assets, ASoundIsItsWavOrTheOggBesideIt) {
+    fs::create_directories(dir / "sounds");
+    write(dir / "sounds" / "both.wav", "RIFF");
+    write(dir / "sounds" / "both.ogg", "OggS");
+    write(dir / "sounds" / "packed.ogg", "OggS");
+    write(dir / "sounds" / "tune.mp3", "ID3");
+    assets::setSearchPath({dir.string()});
+    EXPECT_EQ(assets::resolveSound("sounds/both.wav"), (dir / "sounds" / "both.wav").string());
+    EXPECT_EQ(assets::resolveSound("sounds/packed.wav"), (dir / "sounds" / "packed.ogg").string());
+    EXPECT_EQ(assets::resolveSound("sounds/packed.ogg"), (dir / "sounds" / "packed.ogg").string());
+    EXPECT_FALSE(assets::resolveSound("sounds/tune.wav")) << "only an OGG stands in for a WAV";
+    EXPECT_FALSE(assets::resolveSound("sounds/none.wav"));
+    EXPECT_FALSE(assets::resolveSound(".wav"));
+    EXPECT_FALSE(assets::resolve("sounds/packed.wav")) << "art and other assets take no stand-in";
+}
+
 TEST_F(Assets, ListsTheFilesOfAFolderSortedWithoutSubfolders) {
     write(dir / "art" / "0.svg", "<svg/>");
     EXPECT_EQ(assets::listFolder((dir / "art").string()), (std::vector<std::string>{"0.svg", "a.svg"}));
