@@ -13,6 +13,8 @@
 // counts frames, not wall time.
 #include <charconv>
 #include <cmath>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,11 +97,15 @@ std::optional<long long> wholeNumber(const char* text, long long lo, long long h
 }
 
 // A finite number of seconds above 0, written out in full.
+// (strtod, as not every C++ library reads floating-point numbers with from_chars; what from_chars
+// would refuse is refused first: a leading space or sign, hexadecimal.)
 std::optional<double> positiveSeconds(const char* text) {
-    double s = 0;
-    const char* end = text + std::strlen(text);
-    auto [at, ec] = std::from_chars(text, end, s);
-    if (ec != std::errc() || at != end || at == text || !std::isfinite(s) || s <= 0) return std::nullopt;
+    if (!*text || std::isspace(static_cast<unsigned char>(*text)) || *text == '+' || std::strpbrk(text, "xX"))
+        return std::nullopt;
+    char* at = nullptr;
+    errno = 0;
+    const double s = std::strtod(text, &at);
+    if (errno == ERANGE || at == text || *at != '\0' || !std::isfinite(s) || s <= 0) return std::nullopt;
     return s;
 }
 
