@@ -21,13 +21,41 @@ void Driver::setPointer(bool down, eng::Vec2 screen) {
 }
 
 void Driver::step() {
-    // The pointer is set again before every frame: a front end's pump must not move it.
-    engine_.setPointer({down_, screen_});
+    if (!toucher_) {
+        // The pointer is set again before every frame: a front end's pump must not move it.
+        engine_.setPointer({down_, screen_});
+        frame();
+        return;
+    }
+    if (!asked_ || askedDown_ != down_ || askedAt_.x != screen_.x || askedAt_.y != screen_.y) {
+        toucher_(down_, screen_);
+        asked_ = true;
+        askedDown_ = down_;
+        askedAt_ = screen_;
+    }
+    // Asked again now and then, should the touch screen have missed it.
+    for (int waited = 1;; ++waited) {
+        frame();
+        if (seesTouch()) return;
+        if (waited % 120 == 0) toucher_(down_, screen_);
+    }
+}
+
+void Driver::frame() {
     frameFn_();
     if (engine_.loadsDone() != loadsSeen_) {
         loadsSeen_ = engine_.loadsDone();
         eng::keepBounded(loads_, engine_.sceneIndex());
     }
+}
+
+// The pointer the game read is the one asked for: down or up as asked, and where asked within
+// two pixels while down (a touch's point goes through the page's own units and back).
+bool Driver::seesTouch() const {
+    const eng::PointerState& p = engine_.pointer();
+    if (p.down != down_) return false;
+    if (!down_) return true;
+    return std::fabs(p.screen.x - screen_.x) <= 2.f && std::fabs(p.screen.y - screen_.y) <= 2.f;
 }
 
 void Driver::press(eng::Vec2 world) { pressScreen(toScreen(world)); }

@@ -27,6 +27,14 @@ public:
 
     eng::Engine& engine() { return engine_; }
 
+    // A touch screen outside the game (the browser test's): asked for the pointer state the next
+    // move needs (down or up, at a screen point in pixels from the bottom-left), it makes that
+    // touch and the game reads it as any touch. With one, every step asks once and runs frames
+    // until the game sees the touch (a real one arrives a frame or more later); the step's frame
+    // is the first that sees it. Without one (the default) the Driver sets the pointer itself.
+    using Toucher = std::function<void(bool down, eng::Vec2 screen)>;
+    void touchBy(Toucher toucher) { toucher_ = std::move(toucher); }
+
     // ---- pointer input at world points (converted with the main camera, every frame) ----
     void press(eng::Vec2 world);                  // pointer down, one frame
     void dragTo(eng::Vec2 world, float seconds);  // held, along a line, one step per frame
@@ -71,6 +79,8 @@ public:
 
 private:
     void step();
+    void frame();
+    bool seesTouch() const;
     void setPointer(bool down, eng::Vec2 screen);
 
     eng::Engine& engine_;
@@ -79,6 +89,9 @@ private:
     int loadsSeen_ = 0;
     eng::Vec2 screen_;
     bool down_ = false;
+    Toucher toucher_;
+    bool asked_ = false, askedDown_ = false;
+    eng::Vec2 askedAt_;
 };
 
 }  // namespace app

@@ -47,6 +47,7 @@ constexpr int kSceneCount = patients::kSceneCount;
 struct Options {
     bool headless = false;
     bool fixedStep = false;  // every frame 1/60 s of game time, in the window too
+    bool byTouch = false;    // autoplay's moves made as real touches by the page's touch screen
     bool seeded = false;
     uint32_t seed = 0;
     bool autoplay = false;
@@ -69,6 +70,8 @@ const char* const kUsage =
     "  --headless             no window and no sound; fixed 1/60 s frames\n"
     "  --seed N               seed the random source (same seed, same game)\n"
     "  --fixed-step           every frame is 1/60 s of game time, also in the window\n"
+    "  --autoplay-touch       with --autoplay, each move is made as a real touch by a touch\n"
+    "                         screen outside the game (the browser test); the game waits for it\n"
     "  --autoplay             the game plays itself through pointer input\n"
     "  --seconds S            stop after S seconds of game time\n"
     "  --playthroughs N       stop after N returns to the waiting hall\n"
@@ -135,6 +138,8 @@ int parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--fixed-step") {
             o.fixedStep = true;
+        } else if (a == "--autoplay-touch") {
+            o.byTouch = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--check-scenes") {
@@ -338,10 +343,11 @@ int main(int argc, char** argv) {
     };
 
     auto frameFn = [&] {
-        // Autoplay owns the pointer: real input must not move it.
+        // Autoplay owns the pointer: real input must not move it (unless autoplay's moves are
+        // themselves made as real touches).
         eng::PointerState scripted = engine.pointer();
         if (!frontend->pump(engine)) throw app::StopRun("window closed");
-        if (opt.autoplay) engine.setPointer(scripted);
+        if (opt.autoplay && !opt.byTouch) engine.setPointer(scripted);
         engine.frame(frontend->frameSeconds());
         frontend->present(engine);
 
@@ -361,6 +367,13 @@ int main(int argc, char** argv) {
 
     engine.start(0);
     app::Driver driver(engine, frameFn);
+    if (opt.byTouch) {
+        if (!opt.autoplay || !frontend->requestTouch(false, {0, 0})) {
+            eng::diagnostic("app", "--autoplay-touch needs --autoplay and a touch screen outside the game (the browser's page)");
+            return 2;
+        }
+        driver.touchBy([&](bool down, eng::Vec2 at) { frontend->requestTouch(down, at); });
+    }
     try {
         app::Monkey monkey(opt.seed);
         if (opt.autoplay) {
@@ -380,12 +393,12 @@ int main(int argc, char** argv) {
         // The run ended as asked.
     } catch (const std::exception& e) {
         eng::diagnostic("app", e.what());
-        return 1;
+        return eng::endOfRun(1);
     }
     if (shots > 0 && shotsWritten == 0) {
         eng::diagnostic("app", "none of the " + std::to_string(shots) + " screenshots could be written to " +
                                    opt.screenshotDir);
-        return 1;
+        return eng::endOfRun(1);
     }
-    return 0;
+    return eng::endOfRun(0);
 }

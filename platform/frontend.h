@@ -36,6 +36,10 @@ public:
     virtual bool headless() const = 0;
     // Null when it has drawn nothing yet.
     virtual const RasterStats* rasterStats() const { return nullptr; }
+    // Asks a touch screen outside the game to touch (down) or lift (up) at a point in drawable
+    // pixels from the bottom-left; the touch then comes back through pump() as any touch. False
+    // when there is none (only the browser's page has one: the browser test).
+    virtual bool requestTouch(bool /*down*/, Vec2 /*screen*/) { return false; }
 };
 
 struct FrontendOptions {

@@ -5,6 +5,9 @@
 // - The game (smile-safari.wasm.gz) and its data (smile-safari.data.gz) are fetched compressed,
 //   with the loading bar following the bytes, and unpacked here, so the first download is small
 //   whatever the web server does.
+// - autoplay=touch: autoplay chooses the moves, a touch screen outside the game makes them
+//   (the browser test reads window.smileTouchRequest: {seq, down, x, y} in CSS pixels from the
+//   canvas's top-left, and touches there).
 // - Trace lines (the game's standard output) and diagnostics (its standard error, `scene N
 //   loaded` among them) go to the console, one line each.
 // - The service worker keeps every file, so the game plays offline after the first visit.
@@ -17,7 +20,8 @@
   function argumentsFrom(search) {
     const args = [];
     for (const [key, value] of new URLSearchParams(search)) {
-      if (flags[key]) args.push(flags[key]);
+      if (key === 'autoplay' && value === 'touch') args.push('--autoplay', '--autoplay-touch');
+      else if (flags[key]) args.push(flags[key]);
       else if (valued[key]) args.push(valued[key], value);
       else console.warn('page: unknown option "' + key + '" is ignored');
     }
@@ -93,6 +97,9 @@
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
       setStatus: () => {},
+      // Autoplay by touch (index.html?autoplay=touch): the game asks for each touch it needs;
+      // the browser test makes it and reads the newest request here.
+      onTouchRequest: (request) => { window.smileTouchRequest = request; },
       onRuntimeInitialized: () => {
         // The first frame comes right after; the picture fades out over it.
         requestAnimationFrame(() => loading.classList.add('gone'));
@@ -110,6 +117,9 @@
     script.src = 'smile-safari.js';
     document.body.appendChild(script);
   }
+
+  // The game's end (a run with a limit) unwinds the page's last frame with this; it is no fault.
+  window.addEventListener('error', (e) => { if (e.error && e.error.name === 'ExitStatus') e.preventDefault(); });
 
   // iOS zooms on pinches and double taps even with the viewport's settings.
   for (const type of ['gesturestart', 'dblclick']) document.addEventListener(type, (e) => e.preventDefault());

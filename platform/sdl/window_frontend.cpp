@@ -35,6 +35,13 @@
 #include "platform/sdl/sdl_canvas.h"
 
 #ifdef __EMSCRIPTEN__
+// The page's touch screen for autoplay by touch: the point in CSS pixels from the canvas's
+// top-left, and a number that grows with every request.
+EM_JS(int, smile_request_touch, (int seq, int down, double x, double y), {
+    if (!Module.onTouchRequest) return 0;
+    Module.onTouchRequest({ seq: seq, down: !!down, x: x, y: y });
+    return 1;
+});
 EM_JS(void, smile_wait_frame, (), {
     Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
 });
@@ -150,6 +157,16 @@ public:
         return canvas_.savePng(path);  // read back before anything is presented
     }
 
+    bool requestTouch(bool down, Vec2 screen) override {
+#ifdef __EMSCRIPTEN__
+        const double x = double(screen.x) * ww_ / pw_, y = (double(ph_) - screen.y) * wh_ / ph_;
+        return smile_request_touch(++touchRequests_, down ? 1 : 0, x, y) != 0;
+#else
+        (void)down, (void)screen;
+        return false;
+#endif
+    }
+
     bool headless() const override { return false; }
     const RasterStats* rasterStats() const override { return &canvas_.stats(); }
 private:
@@ -208,6 +225,7 @@ private:
     SDL_FingerID finger_ = 0;
     bool down_ = false, releasePending_ = false;
     Vec2 pos_;
+    int touchRequests_ = 0;
 };
 
 // The window icon: the game's SVG art rasterised at 128 px. A missing or broken file only
