@@ -17,7 +17,7 @@ eng::Vec2 Driver::toScreen(eng::Vec2 world) const {
 void Driver::setPointer(bool down, eng::Vec2 screen) {
     down_ = down;
     screen_ = screen;
-    engine_.setPointer({down, screen});
+    if (!toucher_) engine_.setPointer({down, screen});  // else the touch screen sets it
 }
 
 void Driver::step() {
