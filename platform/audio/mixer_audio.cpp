@@ -1,5 +1,9 @@
 // The SDL_mixer backend: 44.1 kHz stereo, 32 mixing channels, chunks cached by file.
 //
+// The mixer keeps the rate and block it asks for, whatever the hardware runs at (most phones
+// run at 48 kHz): the device is opened with no change allowed and SDL converts. The block is
+// 20 ms at that rate, one physics step (see openMixer).
+//
 // Mixer channels are reused once a clip ends, so a source must not take a channel number as
 // its own for good: play() hands out a fresh handle and remembers which handle owns each
 // channel. A source whose clip ended and whose channel went to another sound then reads "not
@@ -28,7 +32,6 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr int kBlockFrames = 882;
 
 class MixerAudio : public AudioBackend {
 public:
@@ -114,7 +117,7 @@ private:
 };
 
 // Opens the device; null with the reason in `error` when none opens.
-std::unique_ptr<AudioBackend> openMixer(bool live, std::string& error) {
+std::unique_ptr<AudioBackend> openMixer(bool live, std::string& error, int rate = 44100) {
     bool ownsSubsystem = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -123,10 +126,12 @@ std::unique_ptr<AudioBackend> openMixer(bool live, std::string& error) {
         }
         ownsSubsystem = true;
     }
-    // The mixer works in blocks of 882 frames, 20 ms: one physics step. A clip restarted at every
-    // step (a sound that plays while a tool lies on something) then always starts on a block edge,
-    // and one that repeats every 20 ms joins itself without a click.
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
+    // The mixer works in blocks of 20 ms (882 frames at 44.1 kHz): one physics step. A clip
+    // restarted at every step (a sound that plays while a tool lies on something) then always
+    // starts on a block edge, and one that repeats every 20 ms joins itself without a click. So
+    // neither the rate nor the block may change: with a device at another rate a block would be
+    // 18.4 ms, and every restart would cut the clip. SDL converts to the device instead.
+    if (Mix_OpenAudioDevice(rate, MIX_DEFAULT_FORMAT, 2, rate / 50, nullptr, 0) != 0) {
         error = Mix_GetError();
         if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -234,13 +239,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeMixerAudio() {
+std::unique_ptr<AudioBackend> makeMixerAudio(int rate) {
     if (audio_detail::liveMixer()) {
         diagnostic("audio", "the sound device is already open; running silently");
         return nullptr;
     }
     std::string error;
-    auto mixer = openMixer(true, error);
+    auto mixer = openMixer(true, error, rate);
     if (!mixer) diagnostic("audio", "no sound device (" + error + "); running silently");
     return mixer;
 }

@@ -8,9 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/synth/synth.h"
@@ -213,6 +218,78 @@ TEST_F(AudioFixture, DeviceOpenedAsideIsSilentUntilOpenThenStartsTheLoopAskedMea
     EXPECT_NEAR(device->length(chime), 1.1, 0.01);
     music->stop();
     EXPECT_FALSE(music->isPlaying());
+}
+
+// An environment variable set for a while, then as it was.
+struct SetEnv {
+    std::string name;
+    std::optional<std::string> before;
+    SetEnv(const char* n, const std::string& value) : name(n) {
+        if (const char* v = std::getenv(n)) before = v;
+        setenv(n, value.c_str(), 1);
+    }
+    ~SetEnv() {
+        if (before) setenv(name.c_str(), before->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+// The germ hum restarted at every block of the device, as a tool lying on a germ restarts it at
+// every 20 ms physics step, written by SDL's disk audio driver at the rates desktops and phones
+// run at. The clip repeats every 20 ms, so the output is one steady hum: no step larger than
+// the clip's own, and it ends where the clip comes back to zero.
+TEST(MixerOnADevice, TheGermHumRestartedAtEveryBlockStaysOneSteadyHumAt44100And48000) {
+    const std::vector<int16_t> clip = readWav(kBuildSounds + "/germ.wav");
+    ASSERT_FALSE(clip.empty());
+    int clipStep = 0;
+    for (size_t i = 1; i < clip.size(); ++i) clipStep = std::max(clipStep, std::abs(clip[i] - clip[i - 1]));
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        const fs::path out = fs::temp_directory_path() /
+                             ("smile-disk-audio-" + std::to_string(getpid()) + "-" + std::to_string(rate) + ".raw");
+        {
+            SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string());
+            auto mixer = eng::makeMixerAudio(rate);
+            if (!mixer) GTEST_SKIP() << "SDL has no disk audio driver";
+            int freq = 0, channels = 0;
+            Uint16 format = 0;
+            ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+            EXPECT_EQ(freq, rate);
+            ASSERT_EQ(format, AUDIO_S16SYS);
+            ASSERT_EQ(channels, 2);
+            static std::atomic<int> blocks;
+            blocks = 0;
+            Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
+            const std::string germ = kBuildSounds + "/germ.wav";
+            int hum = mixer->play(germ, 1, false);
+            for (int seen = blocks; blocks < 60; SDL_Delay(1))
+                if (blocks != seen) {  // a block has gone: the clip from its start for the next
+                    seen = blocks;
+                    mixer->stop(hum);
+                    hum = mixer->play(germ, 1, false);
+                }
+            mixer->stop(hum);
+            for (int until = blocks + 4; blocks < until;) SDL_Delay(1);
+            Mix_SetPostMix(nullptr, nullptr);
+        }
+        std::ifstream in(out, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        fs::remove(out);
+        std::vector<int16_t> left(bytes.size() / 4);
+        for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+        size_t first = 0, last = left.size();
+        while (first < left.size() && left[first] == 0) ++first;
+        while (last > first && left[last - 1] == 0) --last;
+        ASSERT_GT(last - first, size_t(50 * rate / 50)) << "a second of hum, give or take";
+        int jumps = 0, biggest = 0;
+        for (size_t i = first + 1; i < last; ++i) {
+            int step = std::abs(left[i] - left[i - 1]);
+            biggest = std::max(biggest, step);
+            jumps += step > clipStep * 5 / 4;
+        }
+        EXPECT_EQ(jumps, 0) << "the largest step " << biggest << " against the clip's own " << clipStep;
+        EXPECT_LE(std::abs(left[last - 1]), clipStep) << "the hum ends where the clip comes back to zero";
+    }
 }
 
 // ---- synthesiser ----
