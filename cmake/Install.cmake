@@ -51,9 +51,11 @@ set(desktop_code [=[
     message(FATAL_ERROR "packaging/smile-safari.desktop: Exec=smile-safari not found")
   endif()
   string(REPLACE "\nExec=smile-safari\n" "\nExec=${CMAKE_INSTALL_PREFIX}/@SMILE_BIN@/smile-safari\n" entry "${entry}")
-  file(WRITE "@PKG_OUT@/installed/smile-safari.desktop" "${entry}")
+  # One folder per destination: installs to two places may run at once (the tests do).
+  string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(WRITE "@PKG_OUT@/installed/${destination}/smile-safari.desktop" "${entry}")
   file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
-       FILES "@PKG_OUT@/installed/smile-safari.desktop")
+       FILES "@PKG_OUT@/installed/${destination}/smile-safari.desktop")
 ]=])
 string(CONFIGURE "${desktop_code}" desktop_code @ONLY)
 install(CODE "${desktop_code}" COMPONENT game)
