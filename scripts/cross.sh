@@ -2,7 +2,11 @@
 # Builds the game for an ARM Debian architecture with Debian's cross compilers, plays every
 # patient's treatment headless under qemu-user and compares the trace with the native build's,
 # and makes the architecture's Debian package.
-#   scripts/cross.sh arm64|armhf
+#   scripts/cross.sh arm64|armhf [--root]
+# With --root (as root; not part of CI: it downloads a base system), the packages are then also
+# installed with apt on a minimal Debian root of the architecture made by `debootstrap --foreign`
+# and finished under qemu (build/cross-ARCH/root, kept for the next run), the installed game
+# plays every patient there with the same trace, and the packages are removed again.
 # On a machine without them it first adds the architecture and installs the cross compiler, the
 # target's libraries and qemu-user-static (as root, or through sudo). Everything it makes stays
 # in build/cross-ARCH (toolchain file, build, traces, and the packages smile-safari_<version>_ARCH.deb
@@ -12,10 +16,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:-}
+root_test=no
+case ${2:-} in "") ;; --root) root_test=yes ;; *) echo "usage: scripts/cross.sh arm64|armhf [--root]" >&2; exit 2 ;; esac
 case $arch in
   arm64) triplet=aarch64-linux-gnu; processor=aarch64; qemu=qemu-aarch64-static ;;
   armhf) triplet=arm-linux-gnueabihf; processor=arm; qemu=qemu-arm-static ;;
-  *) echo "usage: scripts/cross.sh arm64|armhf" >&2; exit 2 ;;
+  *) echo "usage: scripts/cross.sh arm64|armhf [--root]" >&2; exit 2 ;;
 esac
 out=build/cross-$arch
 jobs=${JOBS:-$(nproc)}
@@ -134,3 +140,45 @@ done
 deb="$out/smile-safari_${version}_$arch.deb"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || { echo "$deb is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
 say "$deb and $out/smile-safari-data_${version}_all.deb"
+
+[ $root_test = yes ] || exit 0
+
+# --- Installed on a root of the architecture --------------------------------------------------------
+[ "$(id -u)" -eq 0 ] || { echo "--root needs root (debootstrap, chroot)"; exit 1; }
+installed debootstrap || apt_install debootstrap
+# The kernel hands the architecture's programs to qemu (binfmt_misc, with qemu-user-static's own
+# entry; its F flag opens qemu now, so the root needs no copy of it). An entry made here is taken
+# away again at the end.
+binfmt=/proc/sys/fs/binfmt_misc
+entry=qemu-$processor
+[ -e $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt
+registered=no
+if [ ! -e "$binfmt/$entry" ]; then
+  cat "/usr/lib/binfmt.d/$entry.conf" >$binfmt/register
+  registered=yes
+fi
+trap '[ $registered = no ] || echo -1 >"$binfmt/$entry"' EXIT
+root=$out/root
+if [ ! -x "$root/usr/bin/apt-get" ] || [ -d "$root/debootstrap" ]; then
+  rm -rf "$root"
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  say "making a $suite root for $arch in $root"
+  debootstrap --foreign --arch="$arch" --variant=minbase "$suite" "$root" >"$out/debootstrap.log" 2>&1 \
+    || { tail -20 "$out/debootstrap.log"; exit 1; }
+  chroot "$root" /debootstrap/debootstrap --second-stage >>"$out/debootstrap.log" 2>&1 \
+    || { tail -20 "$out/debootstrap.log"; exit 1; }
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+fi
+cp "$out"/*.deb "$root/tmp/"
+debs=$(cd "$out" && ls ./*.deb | sed 's#^\./#/tmp/#' | tr '\n' ' ')
+say "installing $debs in $root"
+chroot "$root" sh -c "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $debs" >"$out/root-install.log" 2>&1 \
+  || { tail -20 "$out/root-install.log"; exit 1; }
+chroot "$root" /usr/games/smile-safari --check-scenes >"$out/root-check.log" 2>&1 || { cat "$out/root-check.log"; exit 1; }
+chroot "$root" env SDL_AUDIODRIVER=dummy /usr/games/smile-safari "${run[@]}" >"$out/trace.root" 2>"$out/err.root" \
+  || { echo "the installed game failed:"; tail -20 "$out/err.root"; exit 1; }
+cmp -s "$out/trace.native" "$out/trace.root" || { echo "the installed game's trace differs:"; diff "$out/trace.native" "$out/trace.root" | head; exit 1; }
+chroot "$root" sh -c "DEBIAN_FRONTEND=noninteractive apt-get remove -y -q smile-safari smile-safari-data" >>"$out/root-install.log" 2>&1
+left=$(chroot "$root" sh -c 'ls -d /usr/games/smile-safari /usr/share/smile-safari /usr/share/doc/smile-safari* 2>/dev/null' || true)
+[ -z "$left" ] || { echo "left after the removal: $left"; exit 1; }
+say "installed on the $arch root, played every patient with the native trace, removed cleanly"
