@@ -12,6 +12,14 @@ void hallScript(Driver& d) {
     int loads = d.engine().loadsDone();
     d.wait(1.0f);
     if (d.engine().loadsDone() != loads) return;
+    // After a completed treatment: keep a sticker first (a different one each round), and
+    // watch it fly onto the board.
+    if (d.active("stickerOfferPanel")) {
+        static int round = 0;
+        d.tapButton("stickerChoice" + std::to_string(round++ % 3));
+        d.runUntil([&] { return !d.active("stickerFlyer"); }, 3 * 60);
+        if (d.engine().loadsDone() != loads) return;
+    }
     for (const patients::Patient& patient : patients::all()) {
         if (d.active(patient.seatedName)) {
             eng::Vec3 p = d.position(patient.seatedName);

@@ -3,7 +3,7 @@
 //   smile-safari [--headless] [--fixed-step] [--seed N] [--autoplay] [--seconds S] [--playthroughs N]
 //                [--frames N] [--screenshot-dir DIR] [--ads fill|nofill|slow|fail] [--window WxH]
 //                [--check-scenes] [--data-dir DIR] [--component-reference] [--update-docs FILE]
-//                [--check-docs FILE] [--scene-dir DIR] [--monkey N] [--help]
+//                [--check-docs FILE] [--scene-dir DIR] [--monkey N] [--save-dir DIR] [--help]
 //
 // The data (scenes, art, sounds) are found beside the executable: an install's
 // share/smile-safari, or the build folder's assets; --data-dir or SMILE_SAFARI_DATA point
@@ -58,6 +58,7 @@ struct Options {
     eng::ads::Mode ads = eng::ads::Mode::fill;
     bool checkScenes = false;
     std::string dataDir;
+    std::string saveDir;  // empty: the user's data folder in the window, nothing saved headless
     int width = 1280, height = 720;  // the window's starting size; the screen's when headless
     bool printReference = false;
     std::string updateDocs, checkDocs;  // a document holding the component reference
@@ -82,6 +83,8 @@ const char* const kUsage =
     "  --check-scenes         check every scene file and asset, then exit\n"
     "  --data-dir DIR         the folder of scenes/, art/, anim/ and sounds/ (default: found\n"
     "                         beside the program; also SMILE_SAFARI_DATA)\n"
+    "  --save-dir DIR         keep the sticker board and the sound switches in DIR (default:\n"
+    "                         the user's data folder in the window; headless saves nothing)\n"
     "  --component-reference  print the reference of every registered component (markdown)\n"
     "  --update-docs FILE     rewrite the component reference between the markers of FILE\n"
     "  --check-docs FILE      exit non-zero when FILE's component reference is out of date\n"
@@ -179,6 +182,10 @@ int parse(int argc, char** argv, Options& o) {
             const char* v = value("a folder");
             if (!v) return 2;
             o.screenshotDir = v;
+        } else if (a == "--save-dir") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o.saveDir = v;
         } else if (a == "--data-dir") {
             const char* v = value("a folder");
             if (!v) return 2;
@@ -323,6 +330,11 @@ int main(int argc, char** argv) {
     eopt.screenWidth = fopt.width;
     eopt.screenHeight = fopt.height;
     eng::Engine engine(eopt);
+    // The sticker board and the sound switches: in the folder given, else in the user's data
+    // folder when a player plays in the window. Headless runs save nothing unless given one.
+    std::string saveDir = opt.saveDir;
+    if (saveDir.empty() && !opt.headless) saveDir = eng::save::userFolder();
+    if (!saveDir.empty()) eng::save::install(eng::save::folderStore(saveDir));
     // A player watches only in the window; headless, full-screen ads close by themselves.
     eng::ads::install(engine, opt.ads, !opt.headless);
     if (!opt.headless) {

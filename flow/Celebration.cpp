@@ -1,6 +1,8 @@
 #include "flow/Celebration.h"
 
 #include "flow/ZoomInScript.h"
+#include "flow/patients.h"
+#include "services/StickerBook.h"
 #include "treatment/PlanStrip.h"
 
 ENG_REGISTER(Celebration) {
@@ -12,6 +14,9 @@ ENG_REGISTER(Celebration) {
 void Celebration::onUpdate() {
     if (!cleared_ && PlanStrip::planFinished()) {
         cleared_ = true;
+        // The hall offers this patient's stickers when it comes back.
+        if (eng::Engine* e = eng::Engine::current())
+            if (const patients::Patient* p = patients::byScene(e->sceneIndex())) StickerBook::pendingOffer = p->name;
         if (tray) {
             if (auto a = tray->get<eng::Animator>()) a->setInteger("back", 1);
             for (int i = 0; i < tray->childCount(); ++i) tray->child(i)->setActive(false);

@@ -6,7 +6,8 @@
 // Earlier, from the moment the plan's last step is done (PlanStrip::planFinished), it clears the
 // stage for the beaming face: the `tray` slides away (its animator's "back" = 1) with its slots,
 // the tools and their bars, hidden, so nothing lies over the face during the seconds before the
-// zoom-out. The tray itself stays shown: the stations' own ends hide it as scheduled.
+// zoom-out. The tray itself stays shown: the stations' own ends hide it as scheduled. At that
+// moment the treatment counts as completed: the hall will offer the patient's stickers.
 #include <vector>
 
 #include "platform/platform.h"

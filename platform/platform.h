@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
+#include "platform/core/save_store.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

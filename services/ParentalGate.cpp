@@ -2,6 +2,7 @@
 
 #include "services/AudioManager.h"
 #include "services/SoundCues.h"
+#include "services/StickerBook.h"
 
 ENG_CLASS_WIDE(bool, ParentalGate::musicOn, true);
 ENG_CLASS_WIDE(bool, ParentalGate::effectsOn, true);
@@ -26,6 +27,7 @@ ENG_REGISTER(ParentalGate) {
     t.op("ToggleMusic", &ParentalGate::ToggleMusic);
     t.op("ToggleEffects", &ParentalGate::ToggleEffects);
     t.op("CloseGate", &ParentalGate::CloseGate);
+    t.op("ClearBoard", &ParentalGate::ClearBoard);
 }
 
 void ParentalGate::applyToSoundBank() {
@@ -51,6 +53,7 @@ void ParentalGate::onStart() {
     rng_ += static_cast<uint32_t>(eng::Engine::current() ? eng::Engine::current()->frameCount() : 0);
     if (gate) gate->setActive(false);
     if (switches) switches->setActive(false);
+    StickerBook::ensureLoaded();  // the switches kept from the last run
     applyToSoundBank();
 }
 
@@ -130,6 +133,7 @@ void ParentalGate::ToggleMusic() {
     if (!switches || !switches->activeSelf()) return;
     musicOn = !musicOn;
     applyToSoundBank();
+    StickerBook::save();
     showSwitches();
 }
 
@@ -137,10 +141,16 @@ void ParentalGate::ToggleEffects() {
     if (!switches || !switches->activeSelf()) return;
     effectsOn = !effectsOn;
     applyToSoundBank();
+    StickerBook::save();
     showSwitches();
 }
 
 void ParentalGate::CloseGate() {
     if (gate) gate->setActive(false);
     if (switches) switches->setActive(false);
+}
+
+void ParentalGate::ClearBoard() {
+    if (!switches || !switches->activeSelf()) return;
+    StickerBook::clear();
 }

@@ -40,6 +40,7 @@ public:
     void ToggleMusic();
     void ToggleEffects();
     void CloseGate();
+    void ClearBoard();  // empties the sticker board (behind the gate, for grown-ups)
 
     // Puts the switches' state on the sound bank's sources.
     static void applyToSoundBank();
