@@ -12,6 +12,7 @@ ENG_REGISTER(ParentalGate) {
     t.field("firstDigit", &ParentalGate::firstDigit);
     t.field("secondDigit", &ParentalGate::secondDigit);
     t.field("answers", &ParentalGate::answers);
+    t.field("ringBeads", &ParentalGate::ringBeads);
     t.field("switches", &ParentalGate::switches);
     t.field("musicSwitch", &ParentalGate::musicSwitch);
     t.field("effectsSwitch", &ParentalGate::effectsSwitch);
@@ -24,6 +25,7 @@ ENG_REGISTER(ParentalGate) {
     t.op("Answer0", &ParentalGate::Answer0);
     t.op("Answer1", &ParentalGate::Answer1);
     t.op("Answer2", &ParentalGate::Answer2);
+    t.op("Answer3", &ParentalGate::Answer3);
     t.op("ToggleMusic", &ParentalGate::ToggleMusic);
     t.op("ToggleEffects", &ParentalGate::ToggleEffects);
     t.op("CloseGate", &ParentalGate::CloseGate);
@@ -77,19 +79,35 @@ void ParentalGate::onUpdate() {
     }
     wasDown_ = down;
     if (!down || !overMe()) holding_ = false;
-    if (!holding_) return;
-    held_ += eng::deltaTime();
-    if (held_ >= holdSeconds) {
-        holding_ = false;
-        openGate();
+    if (holding_) {
+        held_ += eng::deltaTime();
+        if (held_ >= holdSeconds) {
+            holding_ = false;
+            openGate();
+        }
+    }
+    showRing();
+}
+
+void ParentalGate::showRing() {
+    // All beads faint while held, lit one by one as the hold goes on; none otherwise.
+    const float p = holdProgress();
+    const size_t lit = static_cast<size_t>(p * static_cast<float>(ringBeads.size()));
+    for (size_t i = 0; i < ringBeads.size(); ++i) {
+        eng::ObjectRef b = ringBeads[i];
+        if (!b) continue;
+        if (b->activeSelf() != holding_) b->setActive(holding_);
+        if (auto img = b->get<eng::Image>()) img->color.a = i < lit ? 1.f : 0.3f;
     }
 }
 
 void ParentalGate::openGate() {
-    a_ = roll(1, 4);
-    b_ = roll(1, 4);
-    int right = roll(0, 2);
-    for (int i = 0; i < 3; ++i) {
+    // Two digits whose sum has two digits (10..18); the other answers are two-digit numbers
+    // near it, so none stands out.
+    a_ = roll(2, 9);
+    b_ = roll(10 - a_, 9);
+    int right = roll(0, kAnswers - 1);
+    for (int i = 0; i < kAnswers; ++i) {
         if (i == right) {
             choices_[i] = sum();
             continue;
@@ -97,7 +115,7 @@ void ParentalGate::openGate() {
         int v;
         bool clash;
         do {
-            v = roll(1, 9);
+            v = roll(10, 19);
             clash = v == sum();
             for (int j = 0; j < i; ++j) clash = clash || v == choices_[j];
         } while (clash);
@@ -109,7 +127,12 @@ void ParentalGate::openGate() {
     };
     show(firstDigit, a_);
     show(secondDigit, b_);
-    for (size_t i = 0; i < answers.size() && i < 3; ++i) show(answers[i], choices_[i]);
+    for (size_t i = 0; i < answers.size() && i < static_cast<size_t>(kAnswers); ++i) {
+        eng::ObjectRef o = answers[i];
+        if (!o || o->childCount() < 2) continue;
+        show(o->child(0), choices_[i] / 10);
+        show(o->child(1), choices_[i] % 10);
+    }
     if (switches) switches->setActive(false);
     if (gate) gate->setActive(true);
 }
