@@ -16,6 +16,10 @@
 
 #include "platform/ads/ads.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "flow/patients.h"
+#include "services/AdsManager.h"
+#include "services/StickerBook.h"
+#include "tests/support/finale_watch.h"
 #include "tests/support/playthrough.h"
 #include "tests/support/screen_boxes.h"
 
@@ -84,6 +88,25 @@ private:
     std::unique_ptr<eng::SdlCanvas> canvas_;
 };
 
+// The banner where the advertising manager shows it.
+Box bannerBox(const Shape& sh) {
+    eng::ads::Rect b = eng::ads::bannerRect(AdsManager::Instance->_BannerAd._AdPosition, eng::ads::AdSize::Banner, sh.w, sh.h);
+    return {b.x, b.y, b.x + b.w, b.y + b.h};
+}
+
+// No face shown in the scene (the parts of every PatientFace, whatever its mood) is under the banner.
+void expectFacesClearOf(const eng::Engine& e, const Box& banner, const std::string& when) {
+    int faces = 0;
+    for (eng::ObjectRef o : e.allObjects()) {
+        auto face = o->get<PatientFace>();
+        Box f{};
+        if (!face || !o->activeInHierarchy() || !playthrough::faceBox(*face, f)) continue;
+        ++faces;
+        EXPECT_FALSE(f.overlaps(banner)) << o->name << "'s face " << f << " under the banner " << banner << " " << when;
+    }
+    EXPECT_GT(faces, 0) << when;
+}
+
 void collect(eng::ObjectRef o, std::vector<eng::ObjectRef>& out) {
     out.push_back(o);
     for (eng::ObjectRef c : o->children()) collect(c, out);
@@ -118,6 +141,51 @@ TEST_P(ScreenShape, HallArtCoversTheViewThroughTheDriftAndTheWalk) {
     EXPECT_EQ(game.loadsOf(4), 1);
 }
 
+// The hall with the sticker offer up: at the start and through the drift, no part of the banner,
+// the board or the offer covers the seated patient (its face and all); a tap on it still takes it
+// out of its seat.
+TEST_P(ScreenShape, TheHallsBannerBoardAndOfferLeaveEverySeatedPatientClear) {
+    const Shape& sh = GetParam();
+    for (const patients::Patient& p : patients::all()) {
+        SCOPED_TRACE(p.name);
+        Game game(playthrough::seedForPick(p.pick), false);
+        StickerBook::pendingOffer = "panda";
+        game.start();
+        game.engine().setScreenSize(sh.w, sh.h);
+        app::Driver& d = game.driver();
+        ASSERT_TRUE(d.active("stickerOfferPanel"));
+        const Box banner = bannerBox(sh);
+        std::vector<eng::ObjectRef> ui;
+        collect(d.find("StickerBoard"), ui);
+        collect(d.find("StickerOffer"), ui);
+        for (int i = 0; i <= 6; ++i) {
+            const std::string when = "after " + std::to_string(i) + " s";
+            const Box seated = spriteBox(d.find(p.seatedName));
+            EXPECT_FALSE(seated.overlaps(banner)) << "the banner " << banner << " over " << seated << " " << when;
+            for (eng::ObjectRef o : ui)
+                if (o->get<eng::UIRect>() && o->get<eng::Image>())
+                    EXPECT_FALSE(uiBox(o, game.engine()).overlaps(seated))
+                        << o->name << " " << uiBox(o, game.engine()) << " over the seated patient " << seated << " " << when;
+            if (i < 6) d.wait(1.0f);
+        }
+        game.tapSeatedPatient();
+        d.frames(2);
+        EXPECT_TRUE(d.active(p.walkingName)) << "the tap reached the patient";
+    }
+    // The room's own art (its wall, wainscot and floor) reaches both screen edges wherever the
+    // camera goes: the drift's end on the left, the door end of the walk on the right.
+    Game game(playthrough::seedForPick(1));
+    game.engine().setScreenSize(sh.w, sh.h);
+    app::Driver& d = game.driver();
+    eng::ObjectRef cam = d.find("Main Camera");
+    for (float x : {-14.0f, 1.32f}) {
+        cam->setPosition({x, cam->position().y, cam->position().z});
+        const Box room = spriteBox(d.find("room"));
+        EXPECT_LE(room.x0, 0) << "camera at " << x;
+        EXPECT_GE(room.x1, float(sh.w)) << "camera at " << x << ": floor to the right edge";
+    }
+}
+
 TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
     const Shape& sh = GetParam();
     for (const Room& room : kRooms) {
@@ -133,8 +201,7 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
 
         const float mx = 0.03f * sh.w, my = 0.03f * sh.h;
         const Box inner{mx, my, sh.w - mx, sh.h - my};
-        eng::ads::Rect b = eng::ads::bannerRect(eng::ads::AdPosition::Top, eng::ads::AdSize::Banner, sh.w, sh.h);
-        const Box banner{b.x, b.y, b.x + b.w, b.y + b.h};
+        const Box banner = bannerBox(sh);
         auto whole = [&](const Box& x, const std::string& what) {
             EXPECT_TRUE(x.x0 >= inner.x0 && x.x1 <= inner.x1 && x.y0 >= inner.y0 && x.y1 <= inner.y1)
                 << what << " " << x << " not inside " << inner;
@@ -143,6 +210,15 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
 
         const Box mouth = spriteBox(d.find("Mouth"));
         whole(mouth, "the mouth");
+        // The faces, and every target in the mouth, shown now or later.
+        expectFacesClearOf(game.engine(), banner, "in the room");
+        {
+            std::vector<eng::ObjectRef> inMouth;
+            collect(d.find("Mouth"), inMouth);
+            for (eng::ObjectRef t : inMouth)
+                if (!t->tag.empty() && t->get<eng::SpriteRenderer>())
+                    EXPECT_FALSE(spriteBox(t).overlaps(banner)) << t->name << " (" << t->tag << ") under the banner";
+        }
         whole(spriteBox(d.find("Tray")), "the tray");
         const Box indicator = uiBox(d.find("ToolIndicator"), game.engine());
         whole(indicator, "the indicator");

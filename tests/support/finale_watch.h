@@ -19,6 +19,26 @@
 
 namespace playthrough {
 
+// A face's box on screen: its eyes, mouth and sparkle (shown or not). False when it has none.
+inline bool faceBox(const PatientFace& face, boxes::Box& box) {
+    bool any = false;
+    std::vector<eng::ObjectRef> parts = face.eyes;
+    parts.push_back(face.mouth);
+    parts.push_back(face.sparkle);
+    for (eng::ObjectRef p : parts) {
+        if (!p) continue;
+        std::vector<eng::ObjectRef> drawn{p};
+        if (!p->get<eng::SpriteRenderer>()) drawn = p->children();  // a group (the sparkle)
+        for (eng::ObjectRef q : drawn) {
+            if (!q->get<eng::SpriteRenderer>()) continue;
+            boxes::Box b = boxes::spriteBox(q);
+            box = any ? box.united(b) : b;
+            any = true;
+        }
+    }
+    return any;
+}
+
 class FinaleWatch {
 public:
     explicit FinaleWatch(Game& game) : game_(game) {
@@ -69,18 +89,8 @@ private:
             if (auto face = o->get<PatientFace>()) {
                 if (face->mood() != PatientFace::Mood::smile)
                     fault(o->name + " is " + PatientFace::moodName(face->mood()) + ", not beaming");
-                bool any = false;
                 boxes::Box box{};
-                std::vector<eng::ObjectRef> parts = face->eyes;
-                parts.push_back(face->mouth);
-                parts.push_back(face->sparkle);
-                for (eng::ObjectRef p : parts) {
-                    if (!p || !p->activeInHierarchy() || !p->get<eng::SpriteRenderer>()) continue;
-                    boxes::Box b = boxes::spriteBox(p);
-                    box = any ? box.united(b) : b;
-                    any = true;
-                }
-                if (any) {
+                if (faceBox(*face, box)) {
                     faces.push_back(box);
                     ++faces_;
                 }
