@@ -86,6 +86,7 @@ public:
     }
     bool started = false;  // engine bookkeeping: onStart has run
     bool created = false;  // engine bookkeeping: onCreate has run
+    uint64_t updatedInFrame = 0;  // engine bookkeeping: the frame whose onUpdate it has had
     uint32_t hooks = hook::Start | hook::Update;  // engine bookkeeping: set from the type when added
 
 private:

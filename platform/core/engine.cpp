@@ -16,6 +16,12 @@
 //   the object that held the pointer, so nothing stays grabbed behind an ad.
 // - keepAcrossLoads on an object that is not a root writes a diagnostic and keeps nothing.
 // - spawn copies any object made from a scene description (templates are the usual case).
+// - Frame step 4, "first-frame hooks due, then every-frame hooks", when a hook turns objects
+//   on or off: a component that a first-frame hook makes or activates has its first-frame hook
+//   in the same pass (it is due), so it also updates in that frame; a started component that
+//   an earlier every-frame hook activates or re-activates updates in the same pass, one that it
+//   deactivates does not; one first activated by an every-frame hook starts in the next frame.
+//   (runStartAndUpdate; the test EngineFrame.ObjectsTurnedOnOrOffByAHookFollowTheFrameOrder.)
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -454,15 +460,24 @@ void Engine::Impl::stepPhysics() {
 }
 
 void Engine::Impl::runStartAndUpdate() {
-    // Each pass reads the lists as they are when it starts (see hooks.h); what a handler makes
-    // or activates joins at the next pass, as it would with a walk of the hierarchy.
+    // Frame step 4, first-frame hooks due, then every-frame hooks. Each pass reads the lists
+    // (hooks.h); when a hook changes the scene's shape the pass reads them again, so:
+    // - First-frame hooks: every created component of an active object that has not started, in
+    //   scene order, also one that a first-frame hook makes or activates: the pass looks again
+    //   until none is due (up to kStartRounds rounds; what is made beyond them starts next frame).
+    // - Every-frame hooks: once a frame, each started component whose object is active when its
+    //   turn comes, in scene order; one that an earlier hook activates or re-activates has its turn
+    //   in the same pass, one that an earlier hook deactivates has none. A component first
+    //   activated by an every-frame hook has its first frame due, so it starts and first updates in
+    //   the next frame: its first-frame hook always runs before its first every-frame hook.
     auto live = [this](const HookEntry& h) -> Component* {
         Object* o = engine.resolve(h.object);
         if (!o || !o->activeInHierarchy()) return nullptr;
         Component* c = o->componentAt(h.slot);
         return c && c->created ? c : nullptr;
     };
-    {
+    constexpr int kStartRounds = 100;
+    for (int round = 0; round < kStartRounds; ++round) {
         std::shared_ptr<HookSnapshot> snap = currentHooks();
         const uint64_t version = shapeVersion;
         for (const HookEntry& h : snap->lists[kListStart]) {
@@ -472,12 +487,28 @@ void Engine::Impl::runStartAndUpdate() {
             if (c->hooks & hook::Start) engine.guarded(*c, "onStart", [c] { c->onStart(); });
         }
         // Nothing changed meanwhile: every entry has started (or is gone), none is due again.
-        if (version == shapeVersion && snap == hooks) snap->lists[kListStart].clear();
+        if (version == shapeVersion && snap == hooks) {
+            snap->lists[kListStart].clear();
+            break;
+        }
     }
-    std::shared_ptr<HookSnapshot> snap = currentHooks();
-    for (const HookEntry& h : snap->lists[kListUpdate]) {
-        Component* c = live(h);
-        if (c && c->started) engine.guarded(*c, "onUpdate", [c] { c->onUpdate(); });
+    const uint64_t frame = engine.frames_;
+    for (bool again = true; again;) {
+        again = false;
+        std::shared_ptr<HookSnapshot> snap = currentHooks();
+        const uint64_t version = shapeVersion;
+        for (const HookEntry& h : snap->lists[kListUpdate]) {
+            Component* c = live(h);
+            if (!c || !c->started || c->updatedInFrame == frame) continue;
+            c->updatedInFrame = frame;
+            engine.guarded(*c, "onUpdate", [c] { c->onUpdate(); });
+            // The shape changed: the rest of the pass goes by the new lists (those that had
+            // their turn are skipped).
+            if (version != shapeVersion) {
+                again = true;
+                break;
+            }
+        }
     }
 }
 

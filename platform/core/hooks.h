@@ -7,9 +7,10 @@
 // order: roots in creation order, children depth first, components by slot. It is rebuilt,
 // reusing its memory, at the first read after a change of the scene's shape (an object made,
 // removed, moved to another parent, activated or deactivated; a component added), so a frame
-// without such a change allocates nothing. A pass holds its snapshot for the whole pass, so a
-// handler that changes the shape gets a new snapshot without disturbing the pass; entries are
-// handles and are re-resolved before each call.
+// without such a change allocates nothing. A pass holds its snapshot while it walks it, so a
+// handler that changes the shape gets a new snapshot without disturbing the walk; entries are
+// handles and are re-resolved before each call. The first-frame and every-frame passes then
+// read the lists again to take in what the handler changed (engine.cpp, runStartAndUpdate).
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -131,3 +131,71 @@ TEST(EngineGuarded, EveryKindOfHandlerIsGuarded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame step 4, "first-frame hooks due, then every-frame hooks", when one component's hook turns
+// another object on or off. A (the actor) and B (the object it acts on), in scene order A then B
+// or B then A; B either never active before (its first frame comes with the act) or started and
+// now off (re-activated), or on (deactivated). The hooks of the frame of the act and of the next.
+TEST(EngineFrame, ObjectsTurnedOnOrOffByAHookFollowTheFrameOrder) {
+    enum class B { New, Started, On };
+    struct Case {
+        const char* name;
+        const char* hook;  // A's hook that acts on B, in the second frame
+        bool bFirst;       // B comes before A in scene order
+        B b;
+        bool activate;
+        Strings actFrame, nextFrame;
+    };
+    const Case cases[] = {
+        {"a first-frame hook activates a new object, after it", "onStart", false, B::New, true,
+         {"A.onStart", "B.onCreate", "B.onStart", "A.onUpdate", "B.onUpdate"}, {"A.onUpdate", "B.onUpdate"}},
+        {"a first-frame hook activates a new object, before it", "onStart", true, B::New, true,
+         {"A.onStart", "B.onCreate", "B.onStart", "B.onUpdate", "A.onUpdate"}, {"B.onUpdate", "A.onUpdate"}},
+        {"a first-frame hook re-activates a started object", "onStart", true, B::Started, true,
+         {"A.onStart", "B.onUpdate", "A.onUpdate"}, {"B.onUpdate", "A.onUpdate"}},
+        {"an every-frame hook activates a new object: its first frame is the next", "onUpdate", false, B::New, true,
+         {"A.onUpdate", "B.onCreate"}, {"B.onStart", "A.onUpdate", "B.onUpdate"}},
+        {"an every-frame hook re-activates a started object after it", "onUpdate", false, B::Started, true,
+         {"A.onUpdate", "B.onUpdate"}, {"A.onUpdate", "B.onUpdate"}},
+        {"an every-frame hook re-activates a started object before it", "onUpdate", true, B::Started, true,
+         {"A.onUpdate", "B.onUpdate"}, {"B.onUpdate", "A.onUpdate"}},
+        {"an every-frame hook deactivates an object after it", "onUpdate", false, B::On, false, {"A.onUpdate"}, {"A.onUpdate"}},
+        {"an every-frame hook deactivates an object before it: its turn had come", "onUpdate", true, B::On, false,
+         {"B.onUpdate", "A.onUpdate"}, {"A.onUpdate"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MiniScene s;
+        eng::ObjectRef a, b;
+        if (k.bFirst) b = s.make("B");
+        a = s.make("A");
+        if (!k.bFirst) b = s.make("B");
+        if (k.b == B::New) b->setActive(false);
+        s.probe(b);
+        s.frames(1);  // everything present and on has started
+        if (k.b == B::Started) b->setActive(false);
+        // A comes in the second frame (a new object with a first frame of its own), or is there.
+        a->setActive(std::string(k.hook) != "onStart");
+        Probe& actor = s.probe(a);
+        bool armed = false, acted = false;
+        actor.then = [&](Probe&, const std::string& hook) {
+            if (hook != k.hook || !armed || acted) return;
+            acted = true;
+            b->setActive(k.activate);
+        };
+        if (std::string(k.hook) != "onStart") s.frames(1);  // A starts before it acts
+        a->setActive(true);
+        armed = true;
+        hookLog().clear();
+        s.frames(1);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(hookLog(), k.actFrame);
+        hookLog().clear();
+        s.frames(1);
+        EXPECT_EQ(hookLog(), k.nextFrame);
+    }
+}
+
+}  // namespace
