@@ -43,6 +43,8 @@ target_link_options(smile-safari PRIVATE
   @${CMAKE_BINARY_DIR}/web-library-funcs.rsp
   # The frame loop hands control back to the browser once a frame (platform/main_loop.h).
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 "-sASYNCIFY_IMPORTS=[\"smile_wait_frame\"]"
+  # The player's records (SDL's preference path, /libsdl) live in the browser's IndexedDB.
+  -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"addRunDependency\",\"removeRunDependency\"]"
   --preload-file ${WEB_DATA}@/assets)
 
 # Icons for the home screen, rasterised from the game's icon by the host's svg2png.

@@ -97,6 +97,24 @@
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
       setStatus: () => {},
+      // The player's records (the sticker board, the sound switches) are kept in the folder
+      // SDL names for them, /libsdl/..., stored in the browser's IndexedDB: read back before
+      // the game starts; the game writes them back after each save.
+      preRun: [() => {
+        const M = window.Module;
+        try {
+          M.FS.mkdir('/libsdl');
+          M.FS.mount(M.IDBFS, {}, '/libsdl');
+        } catch (e) {
+          console.warn('page: the saved records cannot be kept: ' + e);
+          return;
+        }
+        M.addRunDependency('saved-records');
+        M.FS.syncfs(true, (err) => {
+          if (err) console.warn('page: the saved records cannot be read: ' + err);
+          M.removeRunDependency('saved-records');
+        });
+      }],
       // Autoplay by touch (index.html?autoplay=touch): the game asks for each touch it needs;
       // the browser test makes it and reads the newest request here.
       onTouchRequest: (request) => { window.smileTouchRequest = request; },
