@@ -2,9 +2,9 @@
 # and nothing else, so any static web server can serve that folder.
 #
 #   index.html, smile.css, loader.js   the page (web/): full screen, the loading picture, options
-#   smile-safari.js                    the game's start-up code
-#   smile-safari.wasm.gz/.data.gz      the game, and its data packed as the folder /assets,
-#                                      gzip-compressed (the page unpacks them; sizes.json)
+#   smile-safari.{js,wasm,data}.gz     the game's start-up code, the game, and its data packed
+#                                      as the folder /assets, gzip-compressed (the page unpacks
+#                                      them; their sizes in sizes.json)
 #   sw.js, manifest.webmanifest        offline play and "add to home screen"; the icons
 #
 # Sounds go in compressed: every synthesised WAV is encoded to OGG (SDL_mixer's own decoder

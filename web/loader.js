@@ -2,7 +2,7 @@
 //
 // - The game's options come from the page's address: index.html?seed=3&autoplay&playthroughs=1
 //   is `--seed 3 --autoplay --playthroughs 1`. Only the options listed below are passed on.
-// - The game (smile-safari.wasm.gz) and its data (smile-safari.data.gz) are fetched compressed,
+// - The game (smile-safari.js.gz, .wasm.gz) and its data (.data.gz) are fetched compressed,
 //   with the loading bar following the bytes, and unpacked here, so the first download is small
 //   whatever the web server does.
 // - autoplay=touch: autoplay chooses the moves, a touch screen outside the game makes them
@@ -70,7 +70,7 @@
     } catch (e) {
       sizes = {};
     }
-    const parts = ['smile-safari.wasm.gz', 'smile-safari.data.gz'];
+    const parts = ['smile-safari.js.gz', 'smile-safari.wasm.gz', 'smile-safari.data.gz'];
     const got = {};
     const all = () => parts.reduce((n, p) => n + (sizes[p] || 0), 0) || 1;
     const progress = (name) => (n) => {
@@ -78,9 +78,9 @@
       const sum = Object.values(got).reduce((a, b) => a + b, 0);
       fill.style.width = Math.min(100, (100 * sum) / all()).toFixed(1) + '%';
     };
-    let wasm, data;
+    let code, wasm, data;
     try {
-      [wasm, data] = await Promise.all(parts.map((p) => fetchUnpacked(p, progress(p))));
+      [code, wasm, data] = await Promise.all(parts.map((p) => fetchUnpacked(p, progress(p))));
     } catch (e) {
       say('Smile Safari could not be loaded. Check the connection and reload the page.');
       console.error('page: ' + e);
@@ -132,7 +132,7 @@
       },
     };
     const script = document.createElement('script');
-    script.src = 'smile-safari.js';
+    script.src = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
     document.body.appendChild(script);
   }
 
