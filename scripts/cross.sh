@@ -124,6 +124,12 @@ if ! cmp -s "$out/trace.native" "$out/trace.$arch"; then
   diff "$out/trace.native" "$out/trace.$arch" | head -20
   exit 1
 fi
+# The scene loads (on standard error) come in the same order too.
+if ! diff <(grep -E '^scene [0-9]+ loaded' "$out/err.native") <(grep -E '^scene [0-9]+ loaded' "$out/err.$arch") >/dev/null; then
+  echo "the $arch game loaded other scenes than the native one:"
+  diff <(grep -E '^scene [0-9]+ loaded' "$out/err.native") <(grep -E '^scene [0-9]+ loaded' "$out/err.$arch") | head
+  exit 1
+fi
 loads=$(grep -c 'scene [1-4] loaded' "$out/err.$arch" || true)
 say "trace identical to the native build's ($(wc -l <"$out/trace.$arch") lines, $loads treatment rooms, $(( $(date +%s) - start )) s under qemu)"
 
