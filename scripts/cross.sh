@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Builds the game for an ARM Debian architecture with Debian's cross compilers, plays every
 # patient's treatment headless under qemu-user and compares the trace with the native build's,
-# and makes the architecture's Debian package.
+# and makes the architecture's Debian packages.
 #   scripts/cross.sh arm64|armhf [--root]
+# On a machine without them it first adds the architecture and installs the cross compiler, the
+# target's libraries and qemu-user-static (as root, or through sudo). Everything it makes stays
+# in build/cross-ARCH (toolchain file, build, traces, and the packages
+# smile-safari_<version>_ARCH.deb and smile-safari-data_<version>_all.deb); a second run reuses
+# it and only rebuilds what changed. The native build (build/) is made first when it has no game.
 # With --root (as root; not part of CI: it downloads a base system), the packages are then also
 # installed with apt on a minimal Debian root of the architecture made by `debootstrap --foreign`
 # and finished under qemu (build/cross-ARCH/root, kept for the next run), the installed game
 # plays every patient there with the same trace, and the packages are removed again.
-# On a machine without them it first adds the architecture and installs the cross compiler, the
-# target's libraries and qemu-user-static (as root, or through sudo). Everything it makes stays
-# in build/cross-ARCH (toolchain file, build, traces, and the packages smile-safari_<version>_ARCH.deb
-# and smile-safari-data_<version>_all.deb);
-# a second run reuses it and only rebuilds what changed. The native build (build/) is made first
-# when it has no game yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:-}
@@ -58,8 +57,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   if ! apt-cache show "libsdl2-dev:$arch" >/dev/null 2>&1 || ! apt-cache show "g++-$triplet" >/dev/null 2>&1; then
     # The lists' lock is not waited for by every apt: try again while another one holds it.
     for try in $(seq 60); do
-      if out=$("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q 2>&1); then break; fi
-      if ! grep -qi "could not get lock\|unable to lock" <<<"$out" || [ "$try" = 60 ]; then echo "$out" >&2; exit 1; fi
+      if log=$("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q 2>&1); then break; fi
+      if ! grep -qi "could not get lock\|unable to lock" <<<"$log" || [ "$try" = 60 ]; then echo "$log" >&2; exit 1; fi
       sleep 10
     done
   fi
