@@ -21,7 +21,10 @@ std::unique_ptr<Store>& installed() {
 
 class FolderStore : public Store {
 public:
-    explicit FolderStore(std::string folder) : folder_(std::move(folder)) {}
+    explicit FolderStore(std::string folder) : folder_(std::move(folder)) {
+        // SDL's preference path ends with a separator; names are joined with one.
+        while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    }
 
     ReadResult read(const std::string& name, std::string& text, std::string& why) override {
         const std::filesystem::path file = path(name);
