@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/ZoomInScript.h"
+#include "tests/support/delays.h"
 #include "tests/support/mini_scene.h"
 #include "tests/support/playthrough.h"
 #include "tools/cleaning/CavityRemover.h"
@@ -542,6 +543,136 @@ TEST_F(Lion, TheFanDriesEachSpotOnceAndEndsTheTreatmentThreeSecondsLater) {
     s.seconds(0.3);
     EXPECT_FALSE(shown("mouth") || shown("tray") || shown("table"));
     EXPECT_TRUE(ZoomInScript::zoomOut);
+}
+
+// ---- every delay of the lion's room, to the frame ----
+
+// Each hand-over's delays: the state a frame before each and a frame after, from the frame of
+// the completion that schedules them. One case per hand-over, each in a fresh room.
+struct LionDelay : Lion, ::testing::WithParamInterface<int> {};
+
+TEST_P(LionDelay, EndsOnItsFrame) {
+    using Slots = std::vector<int>;
+    auto hidden = [&](std::vector<const char*> names) {
+        return [this, names] {
+            for (const char* n : names)
+                if (shown(n)) return false;
+            return true;
+        };
+    };
+    auto trayGone = [&] { return back() == 1; };
+    auto trayBackWith = [&](Slots want) { return [this, want] { return back() == 0 && shownSlots() == want; }; };
+    struct Case {
+        const char* name;
+        std::function<void()> before;   // up to the last move
+        std::function<void()> last;     // the move that completes
+        std::function<bool()> trigger;  // true from the completion on
+        std::vector<delays::Delay> delays;
+    };
+    const Case cases[] = {
+        {"the fourth bone: the bones in the bin are hidden 1 s later",
+         [&] { for (int k = 1; k <= 3; ++k) carry("picker", "bone" + std::to_string(k)); },
+         [&] {
+             putOn("picker", "bone4");
+             s.seconds(0.8);
+             eng::Vec3 b = pos("bin"), t = pos("picker"), i = pos("bone4");
+             find("picker")->setPosition({b.x - (i.x - t.x), b.y - (i.y - t.y), 0});
+         },
+         [] { return !PickUpBonesScript::isActive; },
+         {{"the bones are hidden", 1, hidden({"bone1", "bone2", "bone3", "bone4"})}}},
+        {"the brush's second plaque: the tray goes at 2 s, back with the pliers at 4 s",
+         [&] {
+             PickUpBonesScript::isActive = false;
+             tuthBrushScript::isActive = true;
+             putOn("brush", "plaque1");
+             s.frames(10);
+             lift("brush");
+         },
+         [&] { find("brush")->setPosition(pos("plaque2")); }, [] { return !tuthBrushScript::isActive; },
+         {{"the tray goes", 2, trayGone}, {"the pliers come", 4, trayBackWith({2})}}},
+        {"the third bad tooth: hidden in the bin at 1 s, the tray goes at 2 s, back with the teeth at 4 s",
+         [&] {
+             for (int k = 1; k <= 4; ++k) carry("picker", "bone" + std::to_string(k));
+             s.seconds(1);
+             teethPickerLn::isActive = true;
+             carry("pliers", "badTooth1");
+             carry("pliers", "badTooth2");
+         },
+         [&] {
+             putOn("pliers", "badTooth3");
+             s.seconds(0.8);
+             eng::Vec3 b = pos("bin"), t = pos("pliers"), i = pos("badTooth3");
+             find("pliers")->setPosition({b.x - (i.x - t.x), b.y - (i.y - t.y), 0});
+         },
+         [] { return !teethPickerLn::isActive; },
+         {{"the teeth in the bin are hidden", 1, hidden({"badTooth1", "badTooth2", "badTooth3"})},
+          {"the tray goes", 2, trayGone},
+          {"the clean teeth come", 4, trayBackWith({0, 1, 3, 4, 5})}}},
+        {"the third clean tooth: the tray goes at 2 s, back with the tube and fan at 4 s",
+         [&] {
+             PickUpBonesScript::isActive = false;
+             teethReplacerLn::isActive = true;
+             for (int k = 1; k <= 3; ++k) find("gap" + std::to_string(k))->setActive(true);
+             putOn("tooth1", "gap1");
+             putOn("tooth2", "gap2");
+         },
+         [&] { find("tooth3")->setPosition(pos("gap3")); }, [] { return !teethReplacerLn::isActive; },
+         {{"the tray goes", 2, trayGone}, {"the tube and the fan come", 4, trayBackWith({0, 1, 6, 7})}}},
+        {"the fan's second spot: the treatment ends 3 s later",
+         [&] {
+             LnFan::isActive = true;
+             find("spot1Paste")->setActive(true);
+             find("spot2Paste")->setActive(true);
+             putOn("fan", "spot1");
+             s.seconds(2.1);
+             lift("fan");
+         },
+         [&] { find("fan")->setPosition(pos("spot2")); }, [] { return !LnFan::isActive; },
+         {{"mouth, tray and table go and the zoom-out starts", 3,
+           [&] { return ZoomInScript::zoomOut && !shown("mouth") && !shown("tray") && !shown("table"); }}}},
+    };
+    ASSERT_LT(GetParam(), static_cast<int>(std::size(cases)));
+    const Case& k = cases[GetParam()];
+    SCOPED_TRACE(k.name);
+    k.before();
+    ASSERT_FALSE(k.trigger());
+    k.last();
+    const double t0 = delays::frameUntil(s, k.trigger);
+    delays::expect(s, t0, k.delays);
+}
+INSTANTIATE_TEST_SUITE_P(HandOvers, LionDelay, ::testing::Range(0, 5));
+
+// The brush's rate from a plaque at full strength: alpha goes down by a fifth of the physics
+// step each step, so it is gone 5 s after the brush lies on it, half gone at 2.5 s.
+TEST_F(Lion, TheBrushFadesAFullPlaqueInFiveSeconds) {
+    find("plaque1")->get<eng::SpriteRenderer>()->color.a = 1;
+    PickUpBonesScript::isActive = false;
+    tuthBrushScript::isActive = true;
+    const int brushing = plays("_Brushing");
+    find("brush")->setPosition(pos("plaque1"));
+    const double t0 = delays::frameUntil(s, [&] { return plays("_Brushing") > brushing; });
+    auto alpha = [&] { return find("plaque1")->get<eng::SpriteRenderer>()->getColor().a; };
+    s.seconds(t0 + 2.5 - s.e().gameTime());
+    EXPECT_NEAR(alpha(), 0.5f, 0.01f);
+    s.seconds(t0 + 4.9 - s.e().gameTime());
+    EXPECT_TRUE(shown("plaque1"));
+    EXPECT_GT(alpha(), 0.0f);
+    EXPECT_LE(alpha(), 0.025f);
+    s.seconds(0.2);
+    EXPECT_FALSE(shown("plaque1"));
+    EXPECT_EQ(fill("brushBar"), 0.5f);
+}
+
+// The fan whirrs on whatever it touches, and stops when it leaves it.
+TEST_F(Lion, TheFanWhirrsOnWhateverItTouches) {
+    for (const char* what : {"bone1", "badTooth2", "plaque1", "spot1"}) {
+        SCOPED_TRACE(what);
+        const int whirrs = plays("_Drill"), stopped = stops("_Drill");
+        putOn("fan", what);
+        EXPECT_EQ(plays("_Drill"), whirrs + 1);
+        lift("fan");
+        EXPECT_EQ(stops("_Drill"), stopped + 1);
+    }
 }
 
 }  // namespace
