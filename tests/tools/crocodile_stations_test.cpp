@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/ZoomInScript.h"
+#include "tests/support/delays.h"
 #include "tests/support/mini_scene.h"
 #include "tools/cleaning/BlackCavityRemove.h"
 #include "tools/cleaning/cavityRemove.h"
@@ -427,6 +428,72 @@ TEST(CrocodileStations, MagnifierShowsItsFindOnlyWhileOnAGerm) {
     EXPECT_EQ(w.find("anim")->get<eng::Animator>()->currentState(), "germFind");
     w.lift();
     EXPECT_FALSE(w.shown("anim"));
+}
+
+// The black drill's hand-over and the spoon's end, to the frame: the state a frame before each
+// delay and a frame after, from the frame of the completing step.
+TEST(CrocodileStations, EveryDelayEndsOnItsFrame) {
+    {
+        SCOPED_TRACE("black drill");
+        Croc w("BlackCavityRemove", blackDrill(), "cavity2");
+        for (const char* t : {"t1", "t2"}) {
+            w.holdUntil(t, [&] { return !w.shown(t); });
+            w.lift();
+        }
+        w.put("t3");
+        const double t0 = delays::frameUntil(w.s, [] { return SpoonScript::isActive; });
+        delays::expect(w.s, t0,
+                       {{"the tray goes", 2, [&] { return w.back() == 1 && w.shownSlots() == std::vector<int>{0, 1, 2, 3}; }},
+                        {"the spoon comes alone", 4, [&] { return w.back() == 0 && w.shownSlots() == std::vector<int>{4}; }}});
+    }
+    {
+        SCOPED_TRACE("spoon");
+        Croc w("SpoonScript", spoon(), "cavity3");
+        for (const char* t : {"t1", "t2"}) {
+            w.holdUntil(t, [&] { return !w.shown(t); });
+            w.lift();
+        }
+        SpoonScript::isActive = true;
+        w.put("t3");
+        const double t0 = delays::frameUntil(w.s, [] { return !SpoonScript::isActive; });
+        delays::expect(w.s, t0, {{"mouth, tray and table go and the zoom-out starts", 3, [&] {
+                                      return ZoomInScript::zoomOut && !w.shown("mouth") && !w.shown("tray") &&
+                                             !w.shown("table");
+                                  }}});
+    }
+}
+
+// The end of any contact hides what the tool shows while it works: the drills' spark (also
+// after a contact with something that is not a cavity), the magnifier's find (also after a
+// contact with something that is not a germ).
+TEST(CrocodileStations, TheEndOfAnyContactHidesTheToolsAnimation) {
+    struct Case {
+        const char* station;
+        Fields fields;
+        const char* tag;
+        const char* on;  // what the tool lies on, then leaves
+    };
+    const Case cases[] = {
+        {"cavityRemove", brownDrill(), "cavity1", "t2"},
+        {"cavityRemove", brownDrill(), "cavity1", "other"},
+        {"BlackCavityRemove", blackDrill(), "cavity2", "t2"},
+        {"BlackCavityRemove", blackDrill(), "cavity2", "other"},
+        {"GermDectector", {M::ref("Anim", {"anim"})}, "cavity3", "germ"},
+        {"GermDectector", {M::ref("Anim", {"anim"})}, "cavity3", "other"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.station) + " on " + k.on);
+        Croc w(k.station, k.fields, k.tag);
+        w.find("anim")->setActive(true);  // shown, as by work a moment ago
+        w.put(k.on);
+        w.s.frames(6);
+        if (std::string(k.on) != "other") EXPECT_TRUE(w.shown("anim")) << "shown while it works";
+        EXPECT_TRUE(w.shown(k.on)) << "not done yet";
+        w.find("tool")->setPosition(kParking);
+        w.s.frames(1);
+        w.s.frames(1);
+        EXPECT_FALSE(w.shown("anim"));
+    }
 }
 
 }  // namespace
