@@ -460,4 +460,57 @@ TEST_F(Dog, ThreeCleanTeethFillTheSharedBarToExactly099AndEndTheTreatment) {
     EXPECT_EQ(s.diagnosticsWith("ToolDeactivate"), 0);
 }
 
+// Where each station's stars burst: at the target it finished (the other collider's position),
+// the clean tooth's at the gap it filled. The drill's spark goes with the end of any contact.
+// No station writes a trace line; the clean tooth chimes.
+TEST_F(Dog, StarsBurstOnTheTargetDoneAndNoStationTraces) {
+    auto starsAt = [&](eng::Vec3 where) {
+        for (eng::ObjectRef o : s.e().allObjects())
+            if (o->name == "stars" && !o->isTemplate && !o->destroyPending) {
+                eng::Vec3 p = o->position();
+                if (std::abs(p.x - where.x) < 1e-4f && std::abs(p.y - where.y) < 1e-4f) return true;
+            }
+        return false;
+    };
+    const size_t traces = s.e().traceLines().size();
+    struct Case {
+        const char* tool;
+        const char* target;
+        bool* flag;
+    };
+    find("germOne")->setActive(true);
+    const Case cases[] = {{"drill", "cav1", &CavityRemover::isActive}, {"laser", "spot1", &LaiserScript::isActive},
+                          {"spray", "germOne", &GermSpray::isActive}, {"picker", "bad1", &TeethPicker::isActive}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tool);
+        *k.flag = true;
+        const eng::Vec3 where = find(k.target)->position();
+        holdUntil(k.tool, k.target, [&] { return starsAt(where); }, 6);
+        EXPECT_TRUE(starsAt(where));
+        lift(k.tool);
+    }
+    EXPECT_FALSE(shown("drillSpark")) << "the drill's contact ended";
+    find("drillSpark")->setActive(true);
+    put("drill", "bad2");  // not a cavity
+    s.frames(3);
+    lift("drill");
+    EXPECT_FALSE(shown("drillSpark")) << "the end of a contact with anything hides the spark";
+
+    TeethReplacer::isActive = true;
+    find("gap1")->setActive(true);
+    const int chimes = plays("_Notification");
+    const eng::Vec3 gap = find("gap1")->position();
+    put("tooth1", "gap1");
+    s.frames(2);
+    EXPECT_EQ(plays("_Notification"), chimes + 1);
+    EXPECT_TRUE(starsAt(gap));
+
+    put("detector", "germArea");
+    s.frames(3);
+    put("detector", "germTwo");
+    s.frames(3);
+    lift("detector");
+    EXPECT_EQ(s.e().traceLines().size(), traces) << "no trace line from any of the dog's stations";
+}
+
 }  // namespace

@@ -675,4 +675,41 @@ TEST_F(Lion, TheFanWhirrsOnWhateverItTouches) {
     }
 }
 
+// The dog's hand-overs by the same brush and dustbin (any `animal` but "Lion"): the tray goes at
+// 2 s and comes back at 4 s with the dog's next tools.
+struct DogDelay : Lion, ::testing::WithParamInterface<int> {
+    DogDelay() : Lion("") {}
+};
+
+TEST_P(DogDelay, EndsOnItsFrame) {
+    using Slots = std::vector<int>;
+    auto trayGone = [&] { return back() == 1; };
+    auto trayBackWith = [&](Slots want) { return [this, want] { return back() == 0 && shownSlots() == want; }; };
+    if (GetParam() == 0) {
+        SCOPED_TRACE("the brush's second plaque");
+        PickUpBonesScript::isActive = false;
+        tuthBrushScript::isActive = true;
+        putOn("brush", "plaque1");
+        s.frames(10);
+        lift("brush");
+        find("brush")->setPosition(pos("plaque2"));
+        const double t0 = delays::frameUntil(s, [] { return !tuthBrushScript::isActive; });
+        delays::expect(s, t0, {{"the tray goes", 2, trayGone}, {"the drill and the laser come", 4, trayBackWith({2, 3})}});
+    } else {
+        SCOPED_TRACE("the third bad tooth");
+        for (int k = 1; k <= 4; ++k) carry("picker", "bone" + std::to_string(k));
+        s.seconds(1);
+        TeethPicker::isActive = true;
+        carry("pliers", "badTooth1");
+        carry("pliers", "badTooth2");
+        putOn("pliers", "badTooth3");
+        s.seconds(0.8);
+        eng::Vec3 b = pos("bin"), t = pos("pliers"), i = pos("badTooth3");
+        find("pliers")->setPosition({b.x - (i.x - t.x), b.y - (i.y - t.y), 0});
+        const double t0 = delays::frameUntil(s, [] { return TeethReplacer::isActive; });
+        delays::expect(s, t0, {{"the tray goes", 2, trayGone}, {"the clean teeth come", 4, trayBackWith({0, 1, 7, 8, 9})}});
+    }
+}
+INSTANTIATE_TEST_SUITE_P(HandOvers, DogDelay, ::testing::Range(0, 2));
+
 }  // namespace
