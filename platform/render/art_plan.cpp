@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/render/render.h"
+#include "platform/render/view.h"
 
 namespace eng {
 
@@ -161,6 +162,42 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             out.sizes[path] = {ArtLimits::side(size.first * out.scale), ArtLimits::side(size.second * out.scale)};
     }
     out.mostPixels = most * double(out.scale) * double(out.scale);
+    return out;
+}
+
+std::set<std::string> artOnScreen(Engine& engine, int width, int height) {
+    std::set<std::string> out;
+    const Camera* cam = nullptr;
+    const Object* camObj = nullptr;
+    engine.forEachObject([&](Object& o) {
+        if (cam || !o.activeInHierarchy()) return;
+        for (auto& comp : o.components())
+            if ((comp->hooks & hook::Camera) && static_cast<const Camera*>(comp.get())->isMain) {
+                cam = static_cast<const Camera*>(comp.get());
+                camObj = &o;
+                return;
+            }
+    });
+    const float W = float(width), H = float(height);
+    engine.forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& comp : o.components()) {
+            if ((comp->hooks & hook::Image)) {
+                auto* img = static_cast<const Image*>(comp.get());
+                if (!img->sprite.empty()) out.insert(img->sprite.path);
+                if (!img->background.empty()) out.insert(img->background.path);
+            } else if ((comp->hooks & hook::Sprite) && cam) {
+                auto* s = static_cast<const SpriteRenderer*>(comp.get());
+                if (s->sprite.empty() || s->color.a <= 0) continue;
+                const auto view = render_detail::View::of(camObj->position().xy(), cam->orthographicSize, cam->minAspect, W, H);
+                const Vec2 sc = o.scale(), c = view.toScreen(o.position().xy());
+                const float ppu = view.pixelsPerUnit();
+                // Within the circle around the sprite's rectangle, whatever its rotation.
+                const float r = 0.5f * std::hypot(s->size.x * sc.x * ppu, s->size.y * sc.y * ppu);
+                if (c.x + r >= 0 && c.x - r <= W && c.y + r >= 0 && c.y - r <= H) out.insert(s->sprite.path);
+            }
+        }
+    });
     return out;
 }
 

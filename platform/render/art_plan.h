@@ -12,6 +12,7 @@
 //
 // The plan reads the engine's scene only; the canvas rasterises and uploads what it names.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,10 @@ struct ArtPlan {
 // The plan of the engine's scene for an output of width x height pixels.
 // now: with the cameras at their present size (the first frame's), not the smallest.
 ArtPlan planArt(Engine& engine, int width, int height, bool now = false, const ArtLimits& limits = {});
+
+// The art files that the scene's active sprites and UI images show on screen now, through its
+// main camera on a width x height screen (what a viewer sees first).
+std::set<std::string> artOnScreen(Engine& engine, int width, int height);
 
 // w x h pixels (a drawn size) fitted within `mostPixels` in their shape, as whole sides.
 std::pair<int, int> fitPixels(float w, float h, double mostPixels);

@@ -36,20 +36,46 @@ struct UiItem {
     const Image* image;
 };
 
-void drawSpriteRenderer(Canvas& canvas, const render_detail::View& view, const Object& o, const SpriteRenderer& s) {
-    if (s.sprite.empty() || s.color.a <= 0) return;
+// Where a sprite renderer draws this frame, in canvas pixels.
+struct Placement {
+    Vec2 c;
+    float w = 0, h = 0, rot = 0;
+    bool flip = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box around it, whatever its rotation
+    bool drawn = false;  // false: nothing to draw, or wholly outside the canvas
+};
+
+Placement place(const render_detail::View& view, const Object& o, const SpriteRenderer& s) {
+    Placement p;
+    if (s.sprite.empty() || s.color.a <= 0) return p;
     Vec2 scale = o.scale();
     float ppu = view.pixelsPerUnit();
-    float w = s.size.x * std::fabs(scale.x) * ppu, h = s.size.y * std::fabs(scale.y) * ppu;
-    if (w <= 0 || h <= 0) return;
-    Vec2 c = view.toScreen(o.position().xy());
-    float rot = o.rotation();
-    bool flip = s.flipX != (scale.x < 0);
+    p.w = s.size.x * std::fabs(scale.x) * ppu;
+    p.h = s.size.y * std::fabs(scale.y) * ppu;
+    if (p.w <= 0 || p.h <= 0) return p;
+    p.c = view.toScreen(o.position().xy());
+    p.rot = o.rotation();
+    p.flip = s.flipX != (scale.x < 0);
     if (scale.y < 0) {  // a vertical mirror is a horizontal one turned half way round
-        flip = !flip;
-        rot += 180;
+        p.flip = !p.flip;
+        p.rot += 180;
     }
-    canvas.drawSprite(s.sprite, c.x, c.y, w, h, rot, s.color, flip);
+    const float rad = p.rot * 3.14159265f / 180.f, cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const float hw = 0.5f * (p.w * cs + p.h * sn), hh = 0.5f * (p.w * sn + p.h * cs);
+    p.x0 = p.c.x - hw;
+    p.x1 = p.c.x + hw;
+    p.y0 = p.c.y - hh;
+    p.y1 = p.c.y + hh;
+    p.drawn = p.x1 > 0 && p.x0 < view.width && p.y1 > 0 && p.y0 < view.height;
+    return p;
+}
+
+// The rectangle an opaque sprite hides: its own when it is upright (or upside down), untinted
+// in alpha; none otherwise.
+bool hides(const SpriteRenderer& s, const Placement& p) {
+    if (!s.opaque || !p.drawn || s.color.a < 1) return false;
+    const float turn = std::fmod(std::fabs(p.rot), 180.f);
+    return turn < 1e-3f || turn > 180.f - 1e-3f;
 }
 
 void drawParticles(Canvas& canvas, const render_detail::View& view, const ParticleSystem& ps) {
@@ -61,6 +87,9 @@ void drawParticles(Canvas& canvas, const render_detail::View& view, const Partic
         float size = (ps.startSize + (ps.endSize - ps.startSize) * t) * ppu;
         if (size <= 0) continue;
         Vec2 c = view.toScreen(p.pos);
+        // Wholly off the canvas (turned, a particle's square stays within 0.71 of its size).
+        const float r = size * 0.71f;
+        if (c.x + r < 0 || c.x - r > view.width || c.y + r < 0 || c.y - r > view.height) continue;
         if (ps.sprite.empty()) canvas.fillRect(c.x - size / 2, c.y - size / 2, size, size, col);
         else canvas.drawSprite(ps.sprite, c.x, c.y, size, size, p.rot, col);
     }
@@ -92,6 +121,8 @@ void drawScene(const Engine& engine, Canvas& canvas) {
     // Reused every frame; drawing is not re-entered.
     static thread_local std::vector<WorldItem> items;
     static thread_local std::vector<UiItem> ui;
+    static thread_local std::vector<Placement> placements;
+    static thread_local std::vector<size_t> covers;  // items that hide what is behind them
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -117,9 +148,38 @@ void drawScene(const Engine& engine, Canvas& canvas) {
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
         });
-        for (auto& it : items) {
-            if (it.sprite) drawSpriteRenderer(canvas, view, *it.sprite->object().get(), *it.sprite);
-            else drawParticles(canvas, view, *it.particles);
+        // Only what shows: sprites wholly off the canvas, and those wholly behind an opaque
+        // sprite drawn after them (of what is on the canvas), are not drawn.
+        placements.clear();
+        covers.clear();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].sprite) {
+                placements.emplace_back();
+                continue;
+            }
+            placements.push_back(place(view, *items[i].sprite->object().get(), *items[i].sprite));
+            if (hides(*items[i].sprite, placements.back())) covers.push_back(i);
+        }
+        auto hidden = [&](size_t i) {
+            const Placement& p = placements[i];
+            const float x0 = std::max(p.x0, 0.f), y0 = std::max(p.y0, 0.f);
+            const float x1 = std::min(p.x1, view.width), y1 = std::min(p.y1, view.height);
+            for (size_t j : covers) {
+                if (j <= i) continue;
+                const Placement& q = placements[j];
+                if (q.c.x - q.w / 2 <= x0 && q.c.x + q.w / 2 >= x1 && q.c.y - q.h / 2 <= y0 && q.c.y + q.h / 2 >= y1) return true;
+            }
+            return false;
+        };
+        for (size_t i = 0; i < items.size(); ++i) {
+            const WorldItem& it = items[i];
+            if (!it.sprite) {
+                drawParticles(canvas, view, *it.particles);
+                continue;
+            }
+            const Placement& p = placements[i];
+            if (!p.drawn || (!covers.empty() && hidden(i))) continue;
+            canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
         }
     }
 

@@ -49,6 +49,9 @@ public:
     int sortingLayer = 0;
     int order = 0;
     bool flipX = false;
+    // Scene data: the art covers its whole rectangle with no transparency, so what is wholly
+    // behind it (upright and not faded) is not drawn.
+    bool opaque = false;
 
     Color getColor() const { return color; }
     void setColor(Color c) { color = c; }

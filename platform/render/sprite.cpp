@@ -12,6 +12,7 @@ ENG_REGISTER_AS(SpriteRenderer, "SpriteRenderer") {
     t.field("sortingLayer", &SpriteRenderer::sortingLayer);
     t.field("order", &SpriteRenderer::order);
     t.field("flipX", &SpriteRenderer::flipX);
+    t.field("opaque", &SpriteRenderer::opaque);
 }
 
 }  // namespace eng

@@ -199,6 +199,7 @@ public:
     bool started() const { return !threads_.empty(); }
 
     RasterMode mode() const override { return RasterMode::Threaded; }
+    unsigned parallelism() const override { return unsigned(threads_.size()); }
     double stripPixels() const override { return kThreadedStripPixels; }
     void submit(Raster r) override {
         {
@@ -257,6 +258,7 @@ public:
         freeRasters(done_);
     }
     RasterMode mode() const override { return RasterMode::Sliced; }
+    unsigned parallelism() const override { return 1; }
     double stripPixels() const override { return kSlicedStripPixels; }
     void submit(Raster r) override { jobs_.push_back(std::move(r)); }
     void work(double seconds) override {
@@ -306,7 +308,7 @@ std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode, unsigned threads) {
     if (mode == RasterMode::Automatic) mode = RasterMode::Sliced;
 #endif
     if (mode != RasterMode::Sliced) {
-        auto jobs = std::make_unique<ThreadedJobs>(threads > 0 ? threads : cores());
+        auto jobs = std::make_unique<ThreadedJobs>(threads > 0 ? threads : std::max(1u, cores() - 1));
         if (jobs->started()) return jobs;
         diagnostic("engine", "no worker thread can be started: art is rasterised between frames");
     }

@@ -62,6 +62,8 @@ class RasterJobs {
 public:
     virtual ~RasterJobs() = default;
     virtual RasterMode mode() const = 0;
+    // Jobs made at the same time (threads; 1 when sliced).
+    virtual unsigned parallelism() const = 0;
     // Large art is cut into strips of about this many pixels.
     virtual double stripPixels() const = 0;
     virtual void submit(Raster r) = 0;
@@ -77,7 +79,8 @@ public:
     virtual size_t pending() = 0;
 };
 
-// The raster jobs of the mode asked for. Automatic (and Threaded where no thread can be made)
+// The raster jobs of the mode asked for; threads 0: one per core but one, which is left to the
+// renderer (a software GL draws on its own threads), at least one. Automatic (and Threaded where no thread can be made)
 // gives the sliced ones when threads are not available: a build without threads, or the
 // first worker thread failing to start. The environment variable SMILE_SAFARI_RASTER
 // ("threaded" or "sliced") overrides Automatic, for benchmarks.

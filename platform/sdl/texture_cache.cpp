@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -17,7 +18,6 @@ namespace eng {
 namespace {
 constexpr double kKeepWaste = 1.5;      // a kept raster may have this much more area than planned
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
-constexpr double kUploadPixelsPerFrame = 512 * 1024;  // of larger rasters during play
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
 }  // namespace
 
@@ -248,20 +248,20 @@ void TextureCache::collectFinished(bool wait) {
 
 void TextureCache::takeFinished(bool all) {
     for (Raster& r : jobs_->takeDone()) ready_.push_back(std::move(r));
-    // During play the rasters made larger are uploaded a few hundred thousand pixels a frame, so
-    // no frame waits on a large upload; the one drawn meanwhile stands in.
-    double budget = kUploadPixelsPerFrame;
+    // During play the rasters made larger are uploaded until the frame's upload time is spent
+    // (at least one), so no frame waits long on uploads; the one drawn meanwhile stands in.
+    const auto started = std::chrono::steady_clock::now();
     bool uploaded = false;
     while (!ready_.empty()) {
         Raster& r = ready_.front();
-        const double pixels = r.surface ? double(r.surface->w) * double(r.surface->h) : 0;
-        if (r.upsize && !all && uploaded && pixels > budget) break;
+        if (r.upsize && !all && uploaded &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= uploadSeconds_)
+            break;
         Raster job = std::move(r);
         ready_.pop_front();
         auto it = textures_.find(job.path);
         if (job.later) --laterInFlight_;
         if (job.upsize) {
-            budget -= pixels;
             uploaded = true;
             // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
             if (it == textures_.end() || it->second.pendingW != job.w || it->second.pendingH != job.h) {
@@ -290,8 +290,9 @@ void TextureCache::takeFinished(bool all) {
 }
 
 void TextureCache::feedLater() {
-    constexpr int kAhead = 4;
-    while (!laterJobs_.empty() && laterInFlight_ < kAhead) {
+    // Enough for every worker and a few made ahead, so few made ones wait for their upload.
+    const int ahead = int(jobs_->parallelism()) + 2;
+    while (!laterJobs_.empty() && laterInFlight_ < ahead) {
         ++laterInFlight_;
         jobs_->submit(std::move(laterJobs_.front()));
         laterJobs_.pop_front();
@@ -393,10 +394,12 @@ void TextureCache::prepare(Engine& engine) {
         submit(std::move(r));
     }
     if (!now.empty()) collectFinished(true);
-    // The rest over the next frames, the most enlarged first.
+    // The rest over the next frames: what is on screen first, each group the most enlarged first.
+    std::set<std::string> onScreen;
+    if (!later.empty()) onScreen = artOnScreen(engine, w_, h_);
     auto enlarged = [&](const std::pair<std::string, std::pair<int, int>>& l) {
         const Cached& c = textures_[l.first];
-        return double(c.w) * c.h / (double(l.second.first) * l.second.second);
+        return double(c.w) * c.h / (double(l.second.first) * l.second.second) + (onScreen.count(l.first) ? 0 : 1);
     };
     std::stable_sort(later.begin(), later.end(), [&](auto& a, auto& b) { return enlarged(a) < enlarged(b); });
     for (auto& [path, size] : later) {

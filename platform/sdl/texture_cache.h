@@ -60,6 +60,8 @@ public:
     void setLoadBudget(double pixels) { loadBudget_ = pixels; }
     // The plan's limits (the memory budget); taken at the next plan.
     void setLimits(const ArtLimits& limits) { limits_ = limits; }
+    // Main-thread time for uploading rasters made after the load frame, each frame.
+    void setUploadSeconds(double s) { uploadSeconds_ = s; }
     // Time the sliced raster jobs get on the drawing thread each frame.
     void setSliceSeconds(double s) { sliceSeconds_ = s; }
     // The raster jobs' way (known once the first plan has made them; Automatic until then).
@@ -114,6 +116,7 @@ private:
     float plannedScale_ = 1;
     double loadBudget_ = 0;
     double sliceSeconds_ = 0.004;
+    double uploadSeconds_ = 0.004;
     ArtLimits limits_;
     RasterStats stats_;
 };
