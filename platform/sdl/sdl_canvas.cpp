@@ -66,10 +66,13 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
         copy(made.tex, 0, h, 0, 0);
         return;
     }
-    // Strips meet at whole pixel rows, so no renderer leaves a gap between them.
+    // Strips meet at whole pixel rows, so no renderer leaves a gap between them. Upright, only
+    // the strips that meet the canvas are drawn.
     const float perRow = h / float(made.fullH);
+    const bool upright = std::fmod(std::fabs(rotation), 360.f) < 1e-3f;
     for (const TextureCache::Strip& strip : made.strips) {
         float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
+        if (upright && (bottom <= 0 || y >= float(h_))) continue;
         if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.rows);
     }
 }
