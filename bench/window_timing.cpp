@@ -6,7 +6,8 @@
 // It plays the patient the seed picks (3: the panda) from the start back to the hall (or N
 // frames) and prints, per scene, the longest main-thread frame in CPU time (the load frame
 // apart: the frame in which the scene loads and its art is rasterised and uploaded) and the
-// peak resident memory while the scene was on, and when the hall's art was first all at full size. Run with LD_PRELOAD of the firstframe library
+// peak resident memory while the scene was on, the mean main-thread and process CPU per frame and
+// the frames a second during play, and when the hall's art was first all at full size. Run with LD_PRELOAD of the firstframe library
 // to time start-up to the first frame instead (bench/window_bench.py does both).
 #include <time.h>
 
@@ -37,6 +38,11 @@ double wallMs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 double residentMb() {
     std::ifstream in("/proc/self/statm");
     long size = 0, resident = 0;
@@ -47,6 +53,8 @@ struct SceneFigures {
     double loadCpu = 0, loadWall = 0;  // the frame the scene loaded in
     double loadEngineCpu = 0;          // of which the engine's frame (the load itself), before drawing
     double worstCpu = 0;               // every other frame
+    double cpuSum = 0, processSum = 0, wallSum = 0;  // every other frame: main thread, process, clock
+    int played = 0;                    // frames in those sums
     double peakMb = 0;
     int frames = 0;
 };
@@ -92,14 +100,14 @@ int main(int argc, char** argv) {
     long fullFrame = -1;  // the first frame with all of the hall's art at full size
     double fullMs = 0;
     auto frameFn = [&] {
-        double cpu0 = threadCpuMs(), wall0 = wallMs();
+        double cpu0 = threadCpuMs(), wall0 = wallMs(), proc0 = processCpuMs();
         eng::PointerState scripted = engine.pointer();
         if (!frontend->pump(engine)) throw app::StopRun("window closed");
         engine.setPointer(scripted);
         engine.frame(frontend->frameSeconds());
         double cpuFrame = threadCpuMs() - cpu0;
         frontend->present(engine);
-        double cpu = threadCpuMs() - cpu0, wall = wallMs() - wall0;
+        double cpu = threadCpuMs() - cpu0, wall = wallMs() - wall0, proc = processCpuMs() - proc0;
         bool loaded = engine.loadsDone() != loadsSeen;
         if (loaded) {
             loadsSeen = engine.loadsDone();
@@ -113,6 +121,10 @@ int main(int argc, char** argv) {
             f.loadEngineCpu = cpuFrame;
         } else {
             f.worstCpu = std::max(f.worstCpu, cpu);
+            f.cpuSum += cpu;
+            f.processSum += proc;
+            f.wallSum += wall;
+            ++f.played;
         }
         f.peakMb = std::max(f.peakMb, residentMb());
         static int hist[4];
@@ -137,11 +149,14 @@ int main(int argc, char** argv) {
     }
     std::cout.rdbuf(kept);
     const char* names[] = {"hall", "room", "hall again"};
-    std::printf("%-11s %7s %13s %15s %13s %13s %8s\n", "visit", "frames", "load CPU ms", "(engine, draw)",
-                "load wall ms", "worst CPU ms", "peak MB");
-    for (auto& [v, f] : figures)
-        std::printf("%-11s %7d %13.1f   (%5.1f, %5.1f) %13.1f %13.2f %8.1f\n", v >= 0 && v < 3 ? names[v] : "?", f.frames,
-                    f.loadCpu, f.loadEngineCpu, f.loadCpu - f.loadEngineCpu, f.loadWall, f.worstCpu, f.peakMb);
+    std::printf("%-11s %7s %13s %15s %13s %13s %8s %9s %9s %7s\n", "visit", "frames", "load CPU ms", "(engine, draw)",
+                "load wall ms", "worst CPU ms", "peak MB", "main ms", "proc ms", "fps");
+    for (auto& [v, f] : figures) {
+        const double n = f.played > 0 ? double(f.played) : 1;
+        std::printf("%-11s %7d %13.1f   (%5.1f, %5.1f) %13.1f %13.2f %8.1f %9.2f %9.2f %7.1f\n", v >= 0 && v < 3 ? names[v] : "?",
+                    f.frames, f.loadCpu, f.loadEngineCpu, f.loadCpu - f.loadEngineCpu, f.loadWall, f.worstCpu, f.peakMb,
+                    f.cpuSum / n, f.processSum / n, f.wallSum > 0 ? 1000.0 * n / f.wallSum : 0.0);
+    }
     if (fullFrame >= 0)
         std::printf("the hall's art all at full size from frame %ld, %.0f ms after the program began\n", fullFrame, fullMs);
     if (const eng::RasterStats* s = frontend->rasterStats())
