@@ -1,5 +1,10 @@
-// The saved records in a folder on disk (see platform/core/save_store.h).
+// The saved records in a folder on disk (see platform/core/save_store.h). In the browser the
+// folder lies in the page's file system, kept in IndexedDB: the page reads it back before the
+// game starts, and each write is handed on to IndexedDB once it is in place.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -74,6 +79,12 @@ public:
             std::filesystem::remove(fresh, ec);
             return false;
         }
+#ifdef __EMSCRIPTEN__
+        EM_ASM({
+            if (Module.FS && Module.FS.syncfs)
+                Module.FS.syncfs(false, function(err) { if (err) console.warn('save: not kept in the browser: ' + err); });
+        });
+#endif
         return true;
     }
 
