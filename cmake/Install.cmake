@@ -178,6 +178,9 @@ if(SMILE_BUILD_TESTS AND NOT SMILE_SANITIZE AND NOT SMILE_FUZZ)
       COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/package_test.sh ${check} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
     set_tests_properties(package.${check} PROPERTIES SKIP_RETURN_CODE 77)
   endforeach()
+  # cpack builds the build tree's preinstall target first: not at the same time as the tests
+  # that build the wall probes in the same tree.
+  set_tests_properties(package.lintian PROPERTIES RESOURCE_LOCK engine-wall-probes)
 endif()
 
 # The Debian packages: `cpack -G DEB` in the build folder.
