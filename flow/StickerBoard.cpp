@@ -1,13 +1,11 @@
 #include "flow/StickerBoard.h"
 
-#include <sstream>
-
+#include "flow/patients.h"
 #include "services/StickerBook.h"
 
 ENG_CLASS_WIDE(eng::Ref<StickerBoard>, StickerBoard::Instance);
 
 ENG_REGISTER(StickerBoard) {
-    t.field("patients", &StickerBoard::patients);
     t.field("portraits", &StickerBoard::portraits);
     t.field("calmArt", &StickerBoard::calmArt);
     t.field("smileArt", &StickerBoard::smileArt);
@@ -17,8 +15,7 @@ ENG_REGISTER(StickerBoard) {
 
 void StickerBoard::onCreate() {
     Instance = self<StickerBoard>();
-    std::istringstream in(patients);
-    for (std::string p; in >> p;) rows_.push_back(p);
+    for (const patients::Patient& p : patients::all()) rows_.push_back(p.name);
     StickerBook::ensureLoaded();
     show();
 }

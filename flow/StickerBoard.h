@@ -15,7 +15,7 @@ class StickerBoard : public eng::Component {
 public:
     static eng::Ref<StickerBoard> Instance;
 
-    std::string patients;                  // the rows' patients, space-separated, top first
+    // One row per patient, in the patient table's order (flow/patients.h), top first.
     std::vector<eng::ObjectRef> portraits; // one per row
     std::vector<eng::Sprite> calmArt, smileArt;  // one per row
     std::vector<eng::ObjectRef> spots;     // three per row, row after row; children: the stack

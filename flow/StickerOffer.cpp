@@ -1,10 +1,11 @@
 #include "flow/StickerOffer.h"
 
 #include <cmath>
-#include <sstream>
+#include <utility>
 
 #include "flow/MainCamera_Script.h"
 #include "flow/StickerBoard.h"
+#include "flow/patients.h"
 #include "services/SoundCues.h"
 #include "services/StickerBook.h"
 
@@ -14,7 +15,6 @@ ENG_REGISTER(StickerOffer) {
     t.field("panel", &StickerOffer::panel);
     t.field("choices", &StickerOffer::choices);
     t.field("flyer", &StickerOffer::flyer);
-    t.field("patients", &StickerOffer::patients);
     t.field("stickerArt", &StickerOffer::stickerArt);
     t.field("autoPickAfter", &StickerOffer::autoPickAfter);
     t.field("flightSeconds", &StickerOffer::flightSeconds);
@@ -43,11 +43,9 @@ void StickerOffer::onStart() {
     StickerBook::ensureLoaded();
     const std::string patient = StickerBook::pendingOffer;
     StickerBook::pendingOffer.clear();
-    std::istringstream in(patients);
-    int row = -1, i = 0;
-    for (std::string p; in >> p; ++i)
-        if (p == patient) row = i;
-    if (row < 0 || !panel) return;
+    const patients::Patient* who = patients::byName(patient);
+    if (!who || !panel) return;
+    const int row = static_cast<int>(who - patients::all().data());
     patient_ = patient;
     // The three kinds in an order of the offer's own.
     int order[3] = {0, 1, 2};

@@ -18,8 +18,7 @@ public:
     eng::ObjectRef panel;                 // the offer, shown while it waits
     std::vector<eng::ObjectRef> choices;  // three UI buttons; their Image shows the sticker
     eng::ObjectRef flyer;                 // a UI image that carries the pick to the board
-    std::string patients;                 // the board's patients, space-separated, top first
-    std::vector<eng::Sprite> stickerArt;  // three per patient, in StickerBook's kind order
+    std::vector<eng::Sprite> stickerArt;  // three per patient (the patient table's order), in StickerBook's kind order
     float autoPickAfter = 8;
     float flightSeconds = 0.9f;
 
