@@ -28,7 +28,7 @@ std::vector<eng::ObjectDesc> hall() {
     script.ref("_Camera", "cam").ref("doorOpen", "doorOpen");
     for (const patients::Patient& p : patients::all()) script.ref(p.seatedName, p.seatedName).ref(p.walkingName, p.walkingName);
     std::vector<eng::ObjectDesc> objects = {
-        playthrough::smallBank(),
+        minis::hallBank(),
         Obj("hall").layer(eng::kLayerIgnoreTaps).at({0, -3}).with(script).with(box()),
         Obj("cam").with(Comp("Camera").set("orthographicSize", 5)).with(Comp("MainCamera_Script")),
         Obj("doorOpen").inactive(),

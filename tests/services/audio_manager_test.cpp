@@ -10,7 +10,7 @@ namespace {
 using playthrough::Game;
 
 // A hall with a bank of two sources, and a room without one.
-std::vector<eng::ObjectDesc> withBank() { return {playthrough::smallBank()}; }
+std::vector<eng::ObjectDesc> withBank() { return {minis::hallBank()}; }
 std::vector<eng::ObjectDesc> withoutBank() { return {minis::Obj("room")}; }
 
 TEST(AudioManager, FirstBankLivesForTheRunAndLaterBanksRemoveThemselves) {

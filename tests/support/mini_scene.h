@@ -139,6 +139,90 @@ private:
     eng::ObjectDesc d_;
 };
 
+// ---- shared builders of the station and hall tests ----
+
+// One source of a test's sound bank: the bank's field, the clip (none when empty), whether it
+// loops, and its object's id and name (the field's name when empty).
+struct BankSource {
+    BankSource(std::string f, std::string c = "", bool l = false, std::string i = "")
+        : field(std::move(f)), clip(std::move(c)), loop(l), id(std::move(i)) {}
+    std::string field;
+    std::string clip;
+    bool loop;
+    std::string id;
+};
+
+// The sound bank: an object named "AudioManager" with the AudioManager component and one child
+// source per field.
+inline eng::ObjectDesc soundBank(const std::vector<BankSource>& sources) {
+    Comp manager("AudioManager");
+    Obj bank("bank");
+    bank.named("AudioManager");
+    for (const BankSource& s : sources) {
+        const std::string id = s.id.empty() ? s.field : s.id;
+        manager.ref(s.field, id);
+        Comp source("AudioSource");
+        if (!s.clip.empty()) source.set("clip", eng::AudioClip{s.clip});
+        if (s.loop) source.set("loop", true);
+        bank.child(Obj(id).with(source));
+    }
+    return bank.with(manager);
+}
+
+// The bank's nine sources, each playing `clip`.
+inline std::vector<BankSource> nineSources(const std::string& clip) {
+    std::vector<BankSource> out;
+    for (const char* f : {"_GermSound", "_Brushing", "_Background", "_Cavity", "_Drill", "_Notification", "_Spray",
+                          "_Clapping", "_Door"})
+        out.emplace_back(f, clip);
+    return out;
+}
+
+// The two sources the hall uses (its music and the door), for tests that write small halls.
+inline eng::ObjectDesc hallBank() { return soundBank({{"_Background", "sounds/music.wav", true}, {"_Door", "sounds/door.wav"}}); }
+
+// The object placed at (x, y) with a tag, active or not.
+inline eng::ObjectDesc at(eng::ObjectDesc o, float x, float y, const std::string& tag = "", bool active = true) {
+    o.position = {x, y, 0};
+    o.tag = tag;
+    o.active = active;
+    return o;
+}
+
+// A target a tool fades or takes: a sprite 0.8 across (showing `art`, if given) and a collider
+// 0.8 across, tagged, at (x, y).
+inline eng::ObjectDesc target(const std::string& id, const std::string& tag, float x, float y, const std::string& art = "",
+                              bool active = true) {
+    Comp sprite("SpriteRenderer");
+    if (!art.empty()) sprite.set("sprite", eng::Sprite{art});
+    sprite.set("size", eng::Vec2{0.8f, 0.8f});
+    return at(Obj(id).with(sprite).with(Comp("Collider").set("size", eng::Vec2{0.8f, 0.8f})), x, y, tag, active);
+}
+
+// Where a station test's tools wait: far apart in a row above everything else, the n-th tool
+// of `names` at (x0 + 4 n, 20), any other name after the last.
+struct ToolRack {
+    std::vector<std::string> names;
+    float x0 = 20;
+
+    eng::Vec3 parking(const std::string& id) const {
+        float x = x0;
+        for (const std::string& n : names) {
+            if (id == n) break;
+            x += 4;
+        }
+        return {x, 20, 0};
+    }
+    // A tool: a Body, a collider 0.6 across (meeting `mask`, when given) and its station, parked.
+    eng::ObjectDesc tool(const std::string& id, eng::ComponentDesc station, int mask = -1) const {
+        Comp box("Collider");
+        box.set("size", eng::Vec2{0.6f, 0.6f});
+        if (mask >= 0) box.set("mask", mask);
+        eng::Vec3 p = parking(id);
+        return Obj(id).at(p).with(Comp("Body")).with(box).with(std::move(station));
+    }
+};
+
 // Every Probe hook call: "<object name>.<hook>"; contacts add ":<other tag>".
 inline std::vector<std::string>& hookLog() {
     static std::vector<std::string> log;

@@ -42,26 +42,6 @@ using minis::useGameAssets;
 
 inline eng::Engine::Options headlessOptions(uint32_t seed) { return minis::headlessOptions(seed); }
 
-// A sound bank with the two sources the hall uses, for tests that write small halls of their own.
-inline eng::ObjectDesc smallBank() {
-    using minis::Comp;
-    using minis::Obj;
-    return Obj("bank").named("AudioManager").with(Comp("AudioManager").ref("_Background", "music").ref("_Door", "door"))
-        .child(Obj("music").named("_Background")
-                   .with(Comp("AudioSource").set("clip", eng::AudioClip{"sounds/music.wav"}).set("loop", true)))
-        .child(Obj("door").named("_Door").with(Comp("AudioSource").set("clip", eng::AudioClip{"sounds/door.wav"})));
-}
-
-// The same bank as scene-file text, for tests that write a scene as JSON.
-inline const std::string kSmallBank = R"(
-    { "id": "bank", "name": "AudioManager",
-      "components": [ { "type": "AudioManager", "_Background": "music", "_Door": "door" } ],
-      "children": [
-        { "id": "music", "name": "_Background", "components": [ { "type": "AudioSource", "clip": "sounds/music.wav", "loop": true } ] },
-        { "id": "door", "name": "_Door", "components": [ { "type": "AudioSource", "clip": "sounds/door.wav" } ] }
-      ] }
-)";
-
 // Names of the hall's objects, by pick (the patient table's rows).
 inline const char* seatedName(int pick) { return patientlist::byPick(pick).seatedName; }
 inline const char* walkingName(int pick) { return patientlist::byPick(pick).walkingName; }

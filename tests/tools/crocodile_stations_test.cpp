@@ -23,21 +23,9 @@ namespace {
 using M = minis::MiniScene;
 using Fields = std::vector<eng::ComponentDesc::Field>;
 
-eng::ObjectDesc at(eng::ObjectDesc o, float x, float y, const std::string& tag = "", bool active = true) {
-    o.position = {x, y, 0};
-    o.tag = tag;
-    o.active = active;
-    return o;
-}
-
-eng::ObjectDesc source(const std::string& id) { return M::object(id, {M::component("AudioSource")}); }
-
+using minis::at;
 // A target: a sprite whose alpha starts at 1 and a collider 0.8 across.
-eng::ObjectDesc target(const std::string& id, const std::string& tag, float x, float y) {
-    return at(M::object(id, {M::component("SpriteRenderer"),
-                             M::component("Collider", {M::value("size", eng::Vec2{0.8f, 0.8f})})}),
-              x, y, tag);
-}
+using minis::target;
 
 const eng::Vec3 kParking{20, 20, 0};
 
@@ -51,10 +39,7 @@ struct Croc {
         : tag(std::move(targetTag)) {
         eng::assets::setSearchPath({SMILE_SOURCE_DIR "/assets"});
         std::vector<eng::ObjectDesc> objects = {
-            M::object("bank",
-                      {M::component("AudioManager", {M::ref("_Cavity", {"_Cavity"}),
-                                                     M::ref("_Notification", {"_Notification"})})},
-                      {source("_Cavity"), source("_Notification")}),
+            minis::soundBank({{"_Cavity"}, {"_Notification"}}),
             M::object("tray", {M::component("Animator", {M::value("controller", eng::AssetPath{"anim/tray.json"})})},
                       {M::object("slot0"), M::object("slot1"), M::object("slot2"), M::object("slot3"),
                        at(M::object("slot4"), 0, 0, "", false)}),

@@ -27,42 +27,11 @@ eng::ComponentDesc animator(const char* controller) {
     return M::component("Animator", {M::value("controller", eng::AssetPath{controller})});
 }
 
-eng::ObjectDesc at(eng::ObjectDesc d, float x, float y, const std::string& tag = "", bool active = true) {
-    d.position = {x, y, 0};
-    d.tag = tag;
-    d.active = active;
-    return d;
-}
-// A target the tools fade or take: a sprite and a collider.
-eng::ObjectDesc target(const std::string& id, const std::string& tag, float x, float y, bool active = true) {
-    return at(M::object(id, {sprite(), box(0.8f)}), x, y, tag, active);
-}
+using minis::at;
+using minis::target;
 
-const char* const kTools[] = {"drill", "laser", "detector", "spray", "picker", "tooth1", "tooth2", "tooth3"};
-eng::Vec3 parking(const std::string& tool) {
-    float x = 20;
-    for (const char* t : kTools) {
-        if (tool == t) break;
-        x += 4;
-    }
-    return {x, 20, 0};
-}
-eng::ObjectDesc tool(const std::string& id, eng::ComponentDesc station) {
-    eng::Vec3 p = parking(id);
-    return at(M::object(id, {M::component("Body"), box(0.6f), std::move(station)}), p.x, p.y);
-}
-
-eng::ObjectDesc bank() {
-    const char* const sources[] = {"_GermSound", "_Brushing", "_Background", "_Cavity", "_Drill",
-                                   "_Notification", "_Spray", "_Clapping", "_Door"};
-    std::vector<eng::ComponentDesc::Field> fields;
-    std::vector<eng::ObjectDesc> children;
-    for (const char* s : sources) {
-        fields.push_back(M::ref(s, {s}));
-        children.push_back(M::object(s, {M::component("AudioSource", {M::value("clip", eng::AudioClip{"sounds/chime.wav"})})}));
-    }
-    return M::object("bank", {M::component("AudioManager", std::move(fields))}, std::move(children));
-}
+// The tools wait far apart, above everything else.
+const minis::ToolRack kRack{{"drill", "laser", "detector", "spray", "picker", "tooth1", "tooth2", "tooth3"}, 20};
 
 eng::ObjectDesc bar(const std::string& id) {
     return M::object(id, {M::component("UIRect"), M::component("Image", {M::value("fillMethod", std::string("horizontal")), M::value("initialFill", 0.0f)})});
@@ -70,7 +39,7 @@ eng::ObjectDesc bar(const std::string& id) {
 
 // Everything the dog's stations work on, laid out apart so each test chooses its contacts.
 std::vector<eng::ObjectDesc> dogObjects() {
-    std::vector<eng::ObjectDesc> o{bank()};
+    std::vector<eng::ObjectDesc> o{minis::soundBank(minis::nineSources("sounds/chime.wav"))};
     std::vector<eng::ObjectDesc> slots;
     for (int i = 0; i < 10; ++i) slots.push_back(at(M::object("slot" + std::to_string(i)), 0, 0, "", i < 4));
     o.push_back(M::object("tray", {animator("anim/tray.json")}, std::move(slots)));
@@ -85,7 +54,7 @@ std::vector<eng::ObjectDesc> dogObjects() {
     o.push_back(target("spot2", "cavity2", 3, 3));
     o.push_back(at(M::object("germArea", {box(3)}), 0, 6, "germspray"));
     for (auto [id, x] : {std::pair{"germOne", -1.0f}, std::pair{"germTwo", 1.0f}}) {
-        eng::ObjectDesc g = target(id, "Germs", x, 6, false);
+        eng::ObjectDesc g = target(id, "Germs", x, 6, "", false);
         g.components.push_back(animator("anim/germ_wriggle.json"));
         g.components.push_back(M::component("germs"));
         o.push_back(g);
@@ -95,22 +64,22 @@ std::vector<eng::ObjectDesc> dogObjects() {
     o.push_back(target("bad3", "BadTeeth3", 4, -4));
     for (int i = 1; i <= 3; ++i) {
         std::string n = std::to_string(i);
-        o.push_back(target("gap" + n, "gap" + n, -4.0f + 4 * (i - 1), -8, false));
+        o.push_back(target("gap" + n, "gap" + n, -4.0f + 4 * (i - 1), -8, "", false));
         o.push_back(at(M::object("clean" + n), 0, -12, "", false));
     }
-    o.push_back(tool("drill", M::component("CavityRemover", {M::ref("Anim", {"drillSpark"}), M::ref("sliderBar", {"drillBar"}),
+    o.push_back(kRack.tool("drill", M::component("CavityRemover", {M::ref("Anim", {"drillSpark"}), M::ref("sliderBar", {"drillBar"}),
                                                              M::ref("Stars", {"stars"})})));
-    o.push_back(tool("laser", M::component("LaiserScript", {M::ref("tray", {"tray"}), M::ref("sliderBar", {"laserBar"}),
+    o.push_back(kRack.tool("laser", M::component("LaiserScript", {M::ref("tray", {"tray"}), M::ref("sliderBar", {"laserBar"}),
                                                             M::ref("Stars", {"stars"})})));
-    o.push_back(tool("detector", M::component("germDectectorD", {M::ref("germOne", {"germOne"}), M::ref("germTwo", {"germTwo"})})));
-    o.push_back(tool("spray", M::component("GermSpray", {M::ref("sliderBar", {"sprayBar"}), M::ref("tray", {"tray"}),
+    o.push_back(kRack.tool("detector", M::component("germDectectorD", {M::ref("germOne", {"germOne"}), M::ref("germTwo", {"germTwo"})})));
+    o.push_back(kRack.tool("spray", M::component("GermSpray", {M::ref("sliderBar", {"sprayBar"}), M::ref("tray", {"tray"}),
                                                          M::ref("Stars", {"stars"}), M::ref("Spray", {"mist"})})));
-    o.push_back(tool("picker", M::component("TeethPicker", {M::ref("teeth1", {"gap1"}), M::ref("Stars", {"stars"}),
+    o.push_back(kRack.tool("picker", M::component("TeethPicker", {M::ref("teeth1", {"gap1"}), M::ref("Stars", {"stars"}),
                                                             M::ref("teeth2", {"gap2"}), M::ref("teeth3", {"gap3"}),
                                                             M::ref("dustBin", {"dustbin"})})));
     for (int i = 1; i <= 3; ++i) {
         std::string n = std::to_string(i);
-        o.push_back(tool("tooth" + n, M::component("TeethReplacer", {M::ref("cleanTeeth", {"clean" + n}), M::ref("sliderBar", {"teethBar"}),
+        o.push_back(kRack.tool("tooth" + n, M::component("TeethReplacer", {M::ref("cleanTeeth", {"clean" + n}), M::ref("sliderBar", {"teethBar"}),
                                                                      M::ref("mouth", {"mouth"}), M::ref("tray", {"tray"}),
                                                                      M::ref("table", {"table"}), M::ref("Stars", {"stars"}),
                                                                      M::value("Name", "gap" + n)})));
@@ -141,7 +110,7 @@ struct Dog : ::testing::Test {
         find(toolName)->setPosition({p.x, p.y, 0});
     }
     void lift(const std::string& toolName) {
-        find(toolName)->setPosition(parking(toolName));
+        find(toolName)->setPosition(kRack.parking(toolName));
         s.frames(2);
     }
     // Holds the tool on `on` until `done`, at most `seconds`; the game time it took.

@@ -28,12 +28,8 @@ using M = minis::MiniScene;
 using eng::ComponentDesc;
 using eng::ObjectDesc;
 
-ObjectDesc at(ObjectDesc o, float x, float y, const std::string& tag = "", bool active = true) {
-    o.position = {x, y, 0};
-    o.tag = tag;
-    o.active = active;
-    return o;
-}
+using minis::at;
+
 ComponentDesc sprite(const std::string& art, float alpha = 1) {
     return M::component("SpriteRenderer", {M::value("sprite", eng::Sprite{art}), M::value("size", eng::Vec2{0.6f, 0.6f}),
                                            M::value("color", eng::Color{1, 1, 1, alpha})});
@@ -44,38 +40,13 @@ ComponentDesc bar() {
 }
 ObjectDesc barObject(const std::string& id) { return M::object(id, {M::component("UIRect"), bar()}); }
 
-// The sound bank with its nine sources, each named by its field.
-ObjectDesc soundBank() {
-    const char* const sources[] = {"_GermSound", "_Brushing", "_Background", "_Cavity", "_Drill",
-                                   "_Notification", "_Spray", "_Clapping", "_Door"};
-    std::vector<ComponentDesc::Field> fields;
-    std::vector<ObjectDesc> children;
-    for (const char* s : sources) {
-        fields.push_back(M::ref(s, {s}));
-        children.push_back(M::object(s, {M::component("AudioSource", {M::value("clip", eng::AudioClip{"sounds/chime.wav"})})}));
-    }
-    return M::object("bank", {M::component("AudioManager", fields)}, children);
-}
-
 // Tools wait far apart, above everything else.
-const char* const kTools[] = {"picker", "pliers", "brush", "tube", "fan", "tooth1", "tooth2", "tooth3"};
-eng::Vec3 parking(const std::string& id) {
-    float x = -14;
-    for (const char* t : kTools) {
-        if (id == t) return {x, 20, 0};
-        x += 4;
-    }
-    return {x, 20, 0};
-}
-ObjectDesc tool(const std::string& id, ComponentDesc station) {
-    eng::Vec3 p = parking(id);
-    return at(M::object(id, {M::component("Body"), box(), std::move(station)}), p.x, p.y);
-}
+const minis::ToolRack kRack{{"picker", "pliers", "brush", "tube", "fan", "tooth1", "tooth2", "tooth3"}, -14};
 
 // Everything the lion's stations work on, laid out apart so each test chooses its contacts.
 std::vector<ObjectDesc> lionRoom(const std::string& animal) {
     std::vector<ObjectDesc> o;
-    o.push_back(soundBank());
+    o.push_back(minis::soundBank(minis::nineSources("sounds/chime.wav")));
     std::vector<ObjectDesc> slots;
     for (int i = 0; i < 10; ++i) slots.push_back(at(M::object("slot" + std::to_string(i)), 0, -30, "", i < 2));
     o.push_back(M::object("tray", {M::component("Animator", {M::value("controller", eng::AssetPath{"anim/tray.json"})})}, slots));
@@ -118,20 +89,20 @@ std::vector<ObjectDesc> lionRoom(const std::string& animal) {
                        k == 1 ? -3.0f : 3.0f, -8, "cavity"));
     }
 
-    o.push_back(tool("picker", M::component("PickUpBonesScript", {M::ref("Stars", {"stars"}), M::ref("dustBin", {"bin"})})));
-    o.push_back(tool("pliers", M::component("teethPickerLn", {M::ref("teeth1", {"gap1"}), M::ref("teeth2", {"gap2"}),
+    o.push_back(kRack.tool("picker", M::component("PickUpBonesScript", {M::ref("Stars", {"stars"}), M::ref("dustBin", {"bin"})})));
+    o.push_back(kRack.tool("pliers", M::component("teethPickerLn", {M::ref("teeth1", {"gap1"}), M::ref("teeth2", {"gap2"}),
                                                               M::ref("teeth3", {"gap3"}), M::ref("tray", {"tray"}),
                                                               M::ref("Stars", {"stars"}), M::ref("dustBin", {"bin"})})));
-    o.push_back(tool("brush", M::component("tuthBrushScript", {M::ref("tray", {"tray"}), M::ref("bubbles", {"bubbles"}),
+    o.push_back(kRack.tool("brush", M::component("tuthBrushScript", {M::ref("tray", {"tray"}), M::ref("bubbles", {"bubbles"}),
                                                                M::ref("Stars", {"stars"}), M::ref("sliderBar", {"brushBar"}),
                                                                M::value("animal", animal)})));
-    o.push_back(tool("tube", M::component("LnTube", {M::ref("SliderBar", {"tubeBar"})})));
-    o.push_back(tool("fan", M::component("LnFan", {M::ref("FanRoll", {"fanRoll"}), M::ref("sliderBar", {"fanBar"}),
+    o.push_back(kRack.tool("tube", M::component("LnTube", {M::ref("SliderBar", {"tubeBar"})})));
+    o.push_back(kRack.tool("fan", M::component("LnFan", {M::ref("FanRoll", {"fanRoll"}), M::ref("sliderBar", {"fanBar"}),
                                                    M::ref("tray", {"tray"}), M::ref("table", {"table"}),
                                                    M::ref("mouth", {"mouth"}), M::ref("Stars", {"stars"})})));
     for (int k = 1; k <= 3; ++k) {
         std::string n = std::to_string(k);
-        o.push_back(tool("tooth" + n, M::component("teethReplacerLn", {M::ref("sliderBar", {"teethBar"}), M::ref("tray", {"tray"}),
+        o.push_back(kRack.tool("tooth" + n, M::component("teethReplacerLn", {M::ref("sliderBar", {"teethBar"}), M::ref("tray", {"tray"}),
                                                                        M::ref("cleanTeeth", {"clean" + n}),
                                                                        M::ref("Stars", {"stars"}), M::value("Name", "gap" + n)})));
     }
@@ -159,7 +130,7 @@ struct Lion : ::testing::Test {
         s.frames(frames);
     }
     void putOn(const std::string& toolName, const std::string& on) { put(toolName, pos(on)); }
-    void lift(const std::string& toolName) { put(toolName, parking(toolName)); }
+    void lift(const std::string& toolName) { put(toolName, kRack.parking(toolName)); }
     // Brings the tool over the bin so that `item`, hanging on it, lies on the bin's middle.
     void intoBin(const std::string& toolName, const std::string& item) {
         eng::Vec3 b = pos("bin"), t = pos(toolName), i = pos(item);

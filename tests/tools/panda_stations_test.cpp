@@ -26,50 +26,30 @@ using Status = toolImagePanda::ToolStatus;
 using minis::Comp;
 using minis::Obj;
 
-eng::ObjectDesc source(const char* id, const char* clip, bool loop) {
-    return Obj(id).with(Comp("AudioSource").set("clip", eng::AudioClip{clip}).set("loop", loop));
-}
-
+// The game's clips, each source named after what it plays.
 eng::ObjectDesc bank() {
-    return Obj("bank")
-        .with(Comp("AudioManager").ref("_GermSound", "sGerm").ref("_Brushing", "sBrush").ref("_Background", "sMusic")
-                  .ref("_Cavity", "sCavity").ref("_Drill", "sDrill").ref("_Notification", "sChime")
-                  .ref("_Spray", "sSpray").ref("_Clapping", "sClap").ref("_Door", "sDoor"))
-        .child(source("sGerm", "sounds/germ.wav", true))
-        .child(source("sBrush", "sounds/brushing.wav", true))
-        .child(source("sMusic", "sounds/music.wav", true))
-        .child(source("sCavity", "sounds/cavity.wav", true))
-        .child(source("sDrill", "sounds/drill.wav", true))
-        .child(source("sChime", "sounds/chime.wav", false))
-        .child(source("sSpray", "sounds/spray.wav", true))
-        .child(source("sClap", "sounds/applause.wav", false))
-        .child(source("sDoor", "sounds/door.wav", false));
+    return minis::soundBank({{"_GermSound", "sounds/germ.wav", true, "sGerm"},
+                             {"_Brushing", "sounds/brushing.wav", true, "sBrush"},
+                             {"_Background", "sounds/music.wav", true, "sMusic"},
+                             {"_Cavity", "sounds/cavity.wav", true, "sCavity"},
+                             {"_Drill", "sounds/drill.wav", true, "sDrill"},
+                             {"_Notification", "sounds/chime.wav", false, "sChime"},
+                             {"_Spray", "sounds/spray.wav", true, "sSpray"},
+                             {"_Clapping", "sounds/applause.wav", false, "sClap"},
+                             {"_Door", "sounds/door.wav", false, "sDoor"}});
 }
 
 Comp sprite(const char* art) { return Comp("SpriteRenderer").set("sprite", eng::Sprite{art}).set("size", eng::Vec2{0.8f, 0.8f}); }
 Comp box(eng::Vec2 size = {0.8f, 0.8f}) { return Comp("Collider").set("size", size); }
 
-eng::ObjectDesc target(const char* id, const char* tag, float x, float y, const char* art) {
-    return Obj(id).tag(tag).at({x, y}).with(sprite(art)).with(box());
-}
+using minis::target;
 eng::ObjectDesc pasteSpot(const std::string& id, float x) {
     return Obj(id).tag("cavity").at({x, -3}).with(box()).with(box().set("category", 2))
         .child(Obj(id + "Spot").with(sprite("art/targets/spot.svg")))
         .child(Obj(id + "Paste").inactive().with(sprite("art/targets/paste.svg")));
 }
 // Tools wait far apart, so they never touch each other.
-float parking(const std::string& id) {
-    const char* const tools[] = {"drill", "laser", "brush", "detector", "spray", "tube", "fan"};
-    float x = 20;
-    for (const char* t : tools) {
-        if (id == t) return x;
-        x += 4;
-    }
-    return x;
-}
-eng::ObjectDesc tool(const char* id, Comp station, int mask = 0xFFFF) {
-    return Obj(id).at({parking(id), 20}).with(Comp("Body")).with(box({0.6f, 0.6f}).set("mask", mask)).with(station);
-}
+const minis::ToolRack kRack{{"drill", "laser", "brush", "detector", "spray", "tube", "fan"}, 20};
 eng::ObjectDesc germ(const char* id, float x, const char* art) {
     return Obj(id).tag("Germs").inactive().at({x, 6}).with(sprite(art)).with(box())
         .with(Comp("Animator").set("controller", eng::AssetPath{"anim/germ_wriggle.json"})).with(Comp("germs"));
@@ -104,16 +84,16 @@ std::vector<eng::ObjectDesc> pandaObjects() {
         target("dirt2", "dirt", 3, -6, "art/targets/plaque.svg"),
         pasteSpot("paste1", -3),
         pasteSpot("paste2", 3),
-        tool("drill", Comp("blackcavity").ref("Anim", "drillSpark").ref("sliderBar", "bar").ref("Stars", "stars")),
-        tool("laser", Comp("Laiser").ref("sliderBar", "bar").ref("Stars", "stars").ref("tray", "tray")),
-        tool("brush", Comp("PandaBrush").ref("tray", "tray").ref("bubbles", "bubbles").ref("Stars", "stars")
+        kRack.tool("drill", Comp("blackcavity").ref("Anim", "drillSpark").ref("sliderBar", "bar").ref("Stars", "stars")),
+        kRack.tool("laser", Comp("Laiser").ref("sliderBar", "bar").ref("Stars", "stars").ref("tray", "tray")),
+        kRack.tool("brush", Comp("PandaBrush").ref("tray", "tray").ref("bubbles", "bubbles").ref("Stars", "stars")
                           .ref("sliderBar", "bar")),
-        tool("detector", Comp("GermDetetorP").ref("germOne", "germOne").ref("germTwo", "germTwo")),
-        tool("spray", Comp("GermSprayP").ref("sliderBar", "bar").ref("tray", "tray").ref("Stars", "stars")
+        kRack.tool("detector", Comp("GermDetetorP").ref("germOne", "germOne").ref("germTwo", "germTwo")),
+        kRack.tool("spray", Comp("GermSprayP").ref("sliderBar", "bar").ref("tray", "tray").ref("Stars", "stars")
                           .ref("Spray", "mist")),
         // The tube meets a spot's first collider only, the fan its second one.
-        tool("tube", Comp("Tube").ref("Stars", "stars").ref("SliderBar", "bar"), 1),
-        tool("fan", Comp("Fan").ref("FanRoll", "fanRoll").ref("sliderBar", "bar").ref("tray", "tray")
+        kRack.tool("tube", Comp("Tube").ref("Stars", "stars").ref("SliderBar", "bar"), 1),
+        kRack.tool("fan", Comp("Fan").ref("FanRoll", "fanRoll").ref("sliderBar", "bar").ref("tray", "tray")
                         .ref("table", "table").ref("mouth", "mouth").ref("Stars", "stars"), 2),
     };
 }
@@ -140,7 +120,7 @@ struct Panda : ::testing::Test {
         eng::Vec3 p = w.find(on)->position();
         t->setPosition({p.x, p.y, 0});
     }
-    void lift(const char* toolName) { w.find(toolName)->setPosition({parking(toolName), 20, 0}); }
+    void lift(const char* toolName) { w.find(toolName)->setPosition(kRack.parking(toolName)); }
     // Holds the tool on `on` until `done`, at most `seconds`; returns the game time it took.
     template <class Done>
     double holdUntil(const char* toolName, const char* on, Done done, double seconds = 8) {
