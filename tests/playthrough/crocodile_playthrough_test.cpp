@@ -29,9 +29,7 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     Game game(seed);
     playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
-    ASSERT_TRUE(game.enterTreatment());
-    ASSERT_EQ(game.engine().sceneIndex(), 1);
-    ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
+    ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(1, "bonePicker"));
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
     eng::Vec3 trayHome = d.position("Tray");
@@ -155,14 +153,7 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_FALSE(d.active("Tray") || d.active("table") || d.active("Dustbin"));
 
     // The completion: the camera zooms out, stars and applause, the ad, and the hall again.
-    ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
-    EXPECT_GE(game.cameraSize(), 5);
-    EXPECT_GE(game.countNamed("finaleStars"), 1);
-    int picks = game.pickCount();
-    ASSERT_TRUE(game.runUntilLoaded(0, 2, 20));
-    d.frames(1);
-    EXPECT_EQ(game.pickCount(), picks + 1);
-    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 1, 0}));
+    ASSERT_NO_FATAL_FAILURE(game.expectFinale(1, claps));
     EXPECT_EQ(d.traceCount("onclick bhaii g"), 0);
     finale.expectBeamedToTheEnd();
 }

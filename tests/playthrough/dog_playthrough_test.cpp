@@ -60,9 +60,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     }
     const size_t loadsBefore = d.sceneLoads().size();
     playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
-    ASSERT_TRUE(game.enterTreatment());
-    ASSERT_EQ(game.engine().sceneIndex(), 4);
-    ASSERT_TRUE(app::waitForTool(d, "bonePicker"));
+    ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(4, "bonePicker"));
 
     auto at = [&](const std::string& name) { return app::at(d, name.c_str()); };
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
@@ -280,15 +278,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     d.wait(2.05f);
     EXPECT_FALSE(d.active("Mouth") || d.active("table") || d.active("Tray"));
     EXPECT_EQ(d.fillAmount("teethBar"), 0.99f);
-    ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
-    EXPECT_GE(game.cameraSize(), 5);
-    EXPECT_GE(game.countNamed("finaleStars"), 1);
-    int picks = game.pickCount();
-    ASSERT_TRUE(game.runUntilLoaded(0, game.loadsOf(0) + 1, 20));
-    d.frames(1);
-    EXPECT_EQ(game.pickCount(), picks + 1);
-    EXPECT_EQ(std::vector<int>(d.sceneLoads().begin() + loadsBefore - 1, d.sceneLoads().end()),
-              (std::vector<int>{0, 4, 0}));
+    ASSERT_NO_FATAL_FAILURE(game.expectFinale(4, claps, loadsBefore));
     finale.expectBeamedToTheEnd();
 }
 

@@ -23,9 +23,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     Game game(seed);
     playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
-    ASSERT_TRUE(game.enterTreatment());
-    ASSERT_EQ(game.engine().sceneIndex(), 2);
-    ASSERT_TRUE(app::lion::waitForTool(d, "bonePicker"));
+    ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(2, "bonePicker"));
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
     auto binState = [&] { return d.find("Dustbin")->get<eng::Animator>()->currentState(); };
@@ -130,14 +128,7 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_FALSE(d.active("Mouth") || d.active("table"));
 
     // The completion: the camera zooms out, stars and applause, the ad, and the hall again.
-    ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
-    EXPECT_GE(game.cameraSize(), 5);
-    EXPECT_GE(game.countNamed("finaleStars"), 1);
-    int picks = game.pickCount();
-    ASSERT_TRUE(game.runUntilLoaded(0, 2, 20));
-    d.frames(1);
-    EXPECT_EQ(game.pickCount(), picks + 1);
-    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 2, 0}));
+    ASSERT_NO_FATAL_FAILURE(game.expectFinale(2, claps));
     finale.expectBeamedToTheEnd();
 }
 

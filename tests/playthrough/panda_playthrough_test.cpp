@@ -24,9 +24,7 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     Game game(seed);
     playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     app::Driver& d = game.driver();
-    ASSERT_TRUE(game.enterTreatment());
-    ASSERT_EQ(game.engine().sceneIndex(), 3);
-    ASSERT_TRUE(app::panda::waitForTool(d, "cavityRemover"));
+    ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(3, "cavityRemover"));
 
     auto indicator = [&] { return game.spriteOf("ToolIndicator"); };
     auto tracesSoFar = [&] { return d.traceLines().size(); };
@@ -125,14 +123,7 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     // the hall with a new pick.
     ASSERT_TRUE(d.runUntil([&] { return !d.active("Tray"); }, 4 * 60));
     EXPECT_FALSE(d.active("table"));
-    ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
-    EXPECT_GE(game.cameraSize(), 5);
-    EXPECT_GE(game.countNamed("finaleStars"), 1);
-    int picks = game.pickCount();
-    ASSERT_TRUE(game.runUntilLoaded(0, 2, 20));
-    d.frames(1);
-    EXPECT_EQ(game.pickCount(), picks + 1);
-    EXPECT_EQ(d.sceneLoads(), (std::vector<int>{0, 3, 0}));
+    ASSERT_NO_FATAL_FAILURE(game.expectFinale(3, claps));
     finale.expectBeamedToTheEnd();
 }
 

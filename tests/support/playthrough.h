@@ -122,9 +122,37 @@ public:
 
     // Taps the seated patient and runs the walk until its treatment room has loaded.
     bool enterTreatment(float seconds = 30) {
-        int pick = lastPick();
+        const patients::Patient* p = patients::byPick(lastPick());
+        const int room = p ? p->scene : 0;
         tapSeatedPatient();
-        return runUntilLoaded(pick, loadsOf(pick) + 1, seconds);
+        return runUntilLoaded(room, loadsOf(room) + 1, seconds);
+    }
+
+    // The opening every patient's play-through shares: from the hall into the room of the
+    // patient picked (`pick`), until `firstTool`, its plan's first, is ready on the tray.
+    // Run it as ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(pick, tool)).
+    void enterRoomOf(int pick, const char* firstTool) {
+        ASSERT_EQ(lastPick(), pick);
+        ASSERT_TRUE(enterTreatment());
+        ASSERT_EQ(engine_.sceneIndex(), patientlist::byPick(pick).scene);
+        ASSERT_TRUE(app::waitForTool(driver_, firstTool));
+    }
+
+    // The finale every patient's play-through shares, once the room has hidden its stage: the
+    // applause (more than the `claps` heard before) after the zoom-out, with the stars, then the
+    // hall loaded again with a new pick. `loadsBefore`: the scene loads before this visit began.
+    // Run it as ASSERT_NO_FATAL_FAILURE(game.expectFinale(pick, claps, loadsBefore)).
+    void expectFinale(int pick, int claps, size_t loadsBefore = 1) {
+        app::Driver& d = driver_;
+        ASSERT_TRUE(d.runUntil([&] { return d.soundsStarted("_Clapping") > claps; }, 6 * 60));
+        EXPECT_GE(cameraSize(), 5);
+        EXPECT_GE(countNamed("finaleStars"), 1);
+        int picks = pickCount();
+        ASSERT_TRUE(runUntilLoaded(0, loadsOf(0) + 1, 20));
+        d.frames(1);
+        EXPECT_EQ(pickCount(), picks + 1);
+        EXPECT_EQ(std::vector<int>(d.sceneLoads().begin() + static_cast<long>(loadsBefore) - 1, d.sceneLoads().end()),
+                  (std::vector<int>{0, patientlist::byPick(pick).scene, 0}));
     }
     // Runs until the zoom-in has shown the tray; false at the limit.
     bool zoomIn(float seconds = 8) {
@@ -279,11 +307,11 @@ inline bool pickAgain(Game& game, int pick, int visits = 40) {
     return game.lastPick() == pick;
 }
 
-// The first seed (from 1 up) whose first pick is the patient 1..4; 0 when none up to 200.
+// The first seed (from 1 up) whose first pick is the patient `pick`; 0 when none up to 200.
 inline uint32_t seedForPick(int pick) {
     static std::map<int, uint32_t> seeds;
     if (seeds.empty())
-        for (uint32_t s = 1; s < 200 && seeds.size() < 4; ++s) {
+        for (uint32_t s = 1; s < 200 && seeds.size() < patientlist::picks().size(); ++s) {
             Game g(s);
             seeds.emplace(g.lastPick(), s);
         }
