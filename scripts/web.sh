@@ -145,7 +145,10 @@ case "$mode" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/www"
     ;;
   test | bench)
-    (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --ignore-scripts --no-audit --no-fund; })
-    exec node "tests/web/$mode.mjs" "$out/www"
+    # The npm packages as the lockfile pins them, installed anew when the lockfile changes.
+    (cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] ||
+                       npm ci --ignore-scripts --no-audit --no-fund; })
+    # The browser test compares traces with the desktop game's (SMILE_DESKTOP, or build/'s).
+    exec node "tests/web/$mode.mjs" "$out/www" "${SMILE_DESKTOP:-$root/build/smile-safari}"
     ;;
 esac

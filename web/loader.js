@@ -118,7 +118,11 @@
       // Autoplay by touch (index.html?autoplay=touch): the game asks for each touch it needs;
       // the browser test makes it and reads the newest request here.
       onTouchRequest: (request) => { window.smileTouchRequest = request; },
+      // The benchmark's frame times (platform/sdl/window_frontend.cpp): set by the page's
+      // window.smileFrameTime, if any; the first frame counts from the start of main.
+      onFrameTime: window.smileFrameTime,
       onRuntimeInitialized: () => {
+        window.Module.frameStart = performance.now();
         // The first frame comes right after; the picture fades out over it.
         requestAnimationFrame(() => loading.classList.add('gone'));
       },

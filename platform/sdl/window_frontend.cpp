@@ -42,8 +42,14 @@ EM_JS(int, smile_request_touch, (int seq, int down, double x, double y), {
     Module.onTouchRequest({ seq: seq, down: !!down, x: x, y: y });
     return 1;
 });
+// Hands control to the browser until its next animation frame. The main-thread time the game
+// spent on the frame that ends here (from the last wake-up, or from the start of main) goes to
+// Module.onFrameTime (milliseconds) when the page set one: the browser benchmark reads it.
 EM_JS(void, smile_wait_frame, (), {
-    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+    if (Module.onFrameTime && Module.frameStart !== undefined) Module.onFrameTime(performance.now() - Module.frameStart);
+    Asyncify.handleSleep(function(wakeUp) {
+        requestAnimationFrame(function() { Module.frameStart = performance.now(); wakeUp(); });
+    });
 });
 #endif
 
