@@ -136,11 +136,15 @@ export async function touchScreen(page) {
 }
 
 // Waits until the game has ended (a run with a limit): its exit status.
+// (Asked from here twice a second: a wait inside the page would outlast the protocol's limit.)
 export async function exitStatus(page, ms, what) {
-  const handle = await within(ms, `${what}: the game did not end`,
-    page.waitForFunction(() => window.smileExitStatus !== undefined, { timeout: 0, polling: 200 }));
-  await handle.dispose();
-  return page.evaluate(() => window.smileExitStatus);
+  const end = Date.now() + ms;
+  for (;;) {
+    const status = await page.evaluate(() => window.smileExitStatus);
+    if (status !== undefined) return status;
+    if (Date.now() > end) throw new Error(`${what}: the game did not end (no result within ${ms / 1000} s)`);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
 }
 
 // ---- PNG (8-bit grey, RGB or RGBA, with or without alpha, not interlaced: what the browser's
