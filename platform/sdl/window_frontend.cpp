@@ -231,7 +231,9 @@ private:
     SDL_FingerID finger_ = 0;
     bool down_ = false, releasePending_ = false;
     Vec2 pos_;
+#ifdef __EMSCRIPTEN__
     int touchRequests_ = 0;
+#endif
 };
 
 // The window icon: the game's SVG art rasterised at 128 px. A missing or broken file only
