@@ -154,6 +154,11 @@ TEST(CrocodilePlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
 
     // The completion: the camera zooms out, stars and applause, the ad, and the hall again.
     ASSERT_NO_FATAL_FAILURE(game.expectFinale(1, claps));
+    // The whole trace: the bank, the pick, the brown drill's line at each of its three cavities
+    // (and no other station's), the hall's next pick.
+    EXPECT_EQ(d.traceLines(), (std::vector<std::string>{"enter in the audio script..", "1", "enter conditininin..",
+                                                        "enter conditininin..", "enter conditininin..",
+                                                        std::to_string(game.lastPick())}));
     EXPECT_EQ(d.traceCount("onclick bhaii g"), 0);
     finale.expectBeamedToTheEnd();
 }

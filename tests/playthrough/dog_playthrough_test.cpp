@@ -58,7 +58,7 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
         EXPECT_TRUE(TeethReplacer::isActive) << "the abandoned visit's flag is still up in the hall";
         ASSERT_TRUE(playthrough::pickAgain(game, 4));
     }
-    const size_t loadsBefore = d.sceneLoads().size();
+    const size_t loadsBefore = d.sceneLoads().size(), tracesBefore = d.traceLines().size();
     playthrough::FinaleWatch finale(game);  // the beaming face, clear of tools and bars, to the hall
     ASSERT_NO_FATAL_FAILURE(game.enterRoomOf(4, "bonePicker"));
 
@@ -279,6 +279,13 @@ TEST_P(DogPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     EXPECT_FALSE(d.active("Mouth") || d.active("table") || d.active("Tray"));
     EXPECT_EQ(d.fillAmount("teethBar"), 0.99f);
     ASSERT_NO_FATAL_FAILURE(game.expectFinale(4, claps, loadsBefore));
+    // The whole trace: the bank, the pick (and the visit left by the back button, with the pick
+    // of the dog again); the dog's stations write none; the hall's next pick.
+    std::vector<std::string> trace = {"enter in the audio script..", "4"};
+    if (abandoned) trace.insert(trace.end(), {"onclick bhaii g", "4"});
+    EXPECT_EQ(tracesBefore, trace.size());
+    trace.push_back(std::to_string(game.lastPick()));
+    EXPECT_EQ(d.traceLines(), trace);
     finale.expectBeamedToTheEnd();
 }
 

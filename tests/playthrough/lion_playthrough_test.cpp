@@ -129,6 +129,9 @@ TEST(LionPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
 
     // The completion: the camera zooms out, stars and applause, the ad, and the hall again.
     ASSERT_NO_FATAL_FAILURE(game.expectFinale(2, claps));
+    // The whole trace: the bank, the pick, no line from any of the lion's stations, the next pick.
+    EXPECT_EQ(d.traceLines(),
+              (std::vector<std::string>{"enter in the audio script..", "2", std::to_string(game.lastPick())}));
     finale.expectBeamedToTheEnd();
 }
 

@@ -124,6 +124,13 @@ TEST(PandaPlaythrough, FromTheHallThroughEveryToolBackToTheHall) {
     ASSERT_TRUE(d.runUntil([&] { return !d.active("Tray"); }, 4 * 60));
     EXPECT_FALSE(d.active("table"));
     ASSERT_NO_FATAL_FAILURE(game.expectFinale(3, claps));
+    // The whole trace: the bank, the pick; the brush's two lines at each contact with a plaque
+    // (five in this play, its turn or not), the magnifier's line as it enters the germ area;
+    // the next pick.
+    std::vector<std::string> trace = {"enter in the audio script..", "3"};
+    for (int contact = 0; contact < 5; ++contact) trace.insert(trace.end(), {"enter int audio manager", "enter to wash"});
+    trace.insert(trace.end(), {"fuck off", std::to_string(game.lastPick())});
+    EXPECT_EQ(d.traceLines(), trace);
     finale.expectBeamedToTheEnd();
 }
 
