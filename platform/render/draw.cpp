@@ -179,7 +179,8 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             }
             const Placement& p = placements[i];
             if (!p.drawn || (!covers.empty() && hidden(i))) continue;
-            canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+            if (hides(*it.sprite, p)) canvas.drawOpaqueSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+            else canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
         }
     }
 

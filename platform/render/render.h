@@ -208,6 +208,12 @@ public:
     // srcFraction < 1 crops from the right (horizontal fill).
     virtual void drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation,
                             Color tint, bool flipX = false, float srcFraction = 1) = 0;
+    // Draws art that covers its whole rectangle with no transparency (an opaque sprite, upright
+    // and not faded): the canvas may skip blending it with what is behind.
+    virtual void drawOpaqueSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation,
+                                  Color tint, bool flipX) {
+        drawSprite(sprite, cx, cy, w, h, rotation, tint, flipX);
+    }
     virtual void fillRect(float x, float y, float w, float h, Color c) = 0;
     // Saves what has been drawn as a PNG; false when it cannot.
     virtual bool savePng(const std::string& path) = 0;

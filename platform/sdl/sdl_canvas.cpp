@@ -38,6 +38,16 @@ void SdlCanvas::clear(Color c) {
 
 void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
                            bool flipX, float srcFraction) {
+    draw(sprite, cx, cy, w, h, rotation, tint, flipX, srcFraction, true);
+}
+
+void SdlCanvas::drawOpaqueSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
+                                 bool flipX) {
+    draw(sprite, cx, cy, w, h, rotation, tint, flipX, 1, tint.a < 1);
+}
+
+void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint, bool flipX,
+                     float srcFraction, bool blend) {
     if (sprite.empty() || tint.a <= 0 || !(w > 0) || !(h > 0)) return;
     float frac = std::clamp(srcFraction, 0.f, 1.f);
     if (frac <= 0) return;
@@ -60,7 +70,9 @@ void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, fl
         }
         SDL_FRect dst{left, top + y, w * frac, high};
         SDL_FPoint pivot{w / 2, h / 2 - y};  // every strip turns about the whole rectangle's centre
+        if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flip);
+        if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     };
     if (made.strips.empty()) {
         copy(made.tex, 0, h, 0, 0);

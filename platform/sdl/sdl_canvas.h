@@ -51,6 +51,9 @@ public:
     void clear(Color c) override;
     void drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
                     bool flipX = false, float srcFraction = 1) override;
+    // Without blending: what it covers is overwritten (cheaper on a software GL).
+    void drawOpaqueSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
+                          bool flipX) override;
     void fillRect(float x, float y, float w, float h, Color c) override;
     bool savePng(const std::string& path) override;
 
@@ -59,6 +62,9 @@ public:
     size_t cachedTextures() const { return cache_.cachedTextures(); }
 
 private:
+    void draw(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint, bool flipX,
+              float srcFraction, bool blend);
+
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
     TextureCache cache_;

@@ -114,6 +114,53 @@ TEST_F(DrawFixture, WorldSpritesBySortingLayerThenOrderThenHierarchyThenUiThenFr
     EXPECT_EQ(noCam.order(), (std::vector<std::string>{"clear", "panel", "ui", "rect"}));
 }
 
+// Only what shows is drawn: a sprite wholly off the canvas (by its turned box), or wholly behind
+// an opaque sprite in front of it (of what is on the canvas), is skipped; an opaque sprite that
+// is turned or faded hides nothing.
+TEST_F(DrawFixture, SpritesOffTheCanvasOrWhollyBehindAnOpaqueOneAreNotDrawn) {
+    // The canvas shows x -9 .. 11, y -5 .. 5.
+    struct Case {
+        const char* name;
+        Vec2 at, size;
+        int layer;
+        float rotation = 0, alpha = 1;
+        bool opaque = false;
+        bool drawn;
+    } cases[] = {
+        {"left-out", {-10.6f, 0}, {1, 1}, 0, 0, 1, false, false},
+        {"edge", {-9.4f, 0}, {1, 1}, 0, 0, 1, false, true},
+        {"upright-out", {-9.6f, -3}, {0.2f, 3}, 0, 0, 1, false, false},
+        {"turned-in", {-9.6f, -1}, {0.2f, 3}, 0, 90, 1, false, true},
+        {"above-out", {1, 5.6f}, {1, 1}, 0, 0, 1, false, false},
+        {"wall", {1, 0}, {4, 4}, 0, 0, 1, true, true},
+        {"behind", {1, 0}, {2, 2}, -1, 0, 1, false, false},
+        {"sticking-out", {2.5f, 0}, {2, 2}, -1, 0, 1, false, true},
+        {"in-front", {1, 0}, {1, 1}, 1, 0, 1, false, true},
+        {"faded-wall", {7, 0}, {2, 2}, 0, 0, 0.5f, true, true},
+        {"behind-faded", {7, 0}, {1, 1}, -1, 0, 1, false, true},
+        {"turned-wall", {-5, 0}, {3, 3}, 0, 30, 1, true, true},
+        {"behind-turned", {-5, 0}, {0.5f, 0.5f}, -1, 0, 1, false, true},
+        {"edge-wall", {-8.5f, 3.5f}, {1.5f, 2}, 0, 0, 1, true, true},
+        {"edge-behind", {-9.3f, 3.5f}, {1, 1}, -1, 0, 1, false, false},  // its visible part is behind
+    };
+    std::set<std::string> expected;
+    for (const Case& c : cases) {
+        auto s = sprite(c.name, c.name, c.layer, 0);
+        s.object()->localPosition = {c.at.x, c.at.y, 0};
+        s.object()->localRotation = c.rotation;
+        s->size = c.size;
+        s->color.a = c.alpha;
+        s->opaque = c.opaque;
+        if (c.drawn) expected.insert(c.name);
+    }
+    Recorder rec;
+    engine->draw(rec);
+    std::set<std::string> drawn;
+    for (auto& call : rec.calls)
+        if (call.what != "clear") drawn.insert(call.what);
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(DrawFixture, SpritesFollowWorldPositionRotationAndScale) {
     auto parent = sprite("parent", "p", 0, 0);
     parent.object()->localPosition = {3, 1, 0};
