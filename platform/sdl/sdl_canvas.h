@@ -35,8 +35,9 @@ public:
     void prepare(Engine& engine) { cache_.prepare(engine); }
     // With a budget (pixels, > 0), a scene's load uploads only rasters for its first frame, at
     // most this many pixels in all (smaller than that frame draws them when they would be
-    // more); the full-size rasters follow over the next frames, a strip or a few small ones a
-    // frame, each drawn as soon as it is in. 0 (the default): everything at load, full size.
+    // more); the full-size rasters follow over the next frames, what is on screen first, uploaded
+    // within a few ms of each frame (TextureCache::setUploadSeconds), each drawn as soon as it is
+    // in. 0 (the default): everything at load, full size.
     void setLoadBudget(double pixels) { cache_.setLoadBudget(pixels); }
     // The art plan's limits: three screens, the memory budget (default 64 M pixels in all).
     void setArtLimits(const ArtLimits& limits) { cache_.setLimits(limits); }
