@@ -50,7 +50,9 @@ fi
 
 # ---- Source packages need a deb-src entry: made from the system's own deb entries.
 src_list=/etc/apt/sources.list.d/smile-safari-deb-src.sources
-have_src() { apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; }
+# (Every pipe below reads its input to the end: a reader that stops early would fail the writer
+# under pipefail.)
+have_src() { apt-cache showsrc libsdl2 2>/dev/null | grep -c '^Package: libsdl2$' >/dev/null; }
 if ! have_src; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo_cmd tee "$src_list" >/dev/null
@@ -65,10 +67,10 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 src_pkgs=(libsdl2 libsdl2-image libsdl2-mixer box2d)
 versions=""
 for p in "${src_pkgs[@]}"; do
-  v=$(apt-cache showsrc "$p" | awk '/^Version:/ {print $2; exit}')
+  v=$(apt-cache showsrc "$p" | awk '/^Version:/ && !v {v = $2} END {print v}')
   versions+="$p=$v;"
 done
-emver=$(emcc --version | head -n 1)
+emver=$(emcc --version 2>/dev/null | sed -n 1p)
 key=$(printf '%s\n%s\n%s\n' "$versions" "$emver" "$(sed -n '/^# ---- libraries begin/,/^# ---- libraries end/p' "$0")" |
       sha256sum | cut -c1-16)
 libs=$out/libs/$key
@@ -112,7 +114,7 @@ build_libs() {
 
 # nlohmann-json is headers only: installed into the same prefix from its source package, so the
 # browser build sees none of this machine's own headers.
-json_v=$(apt-cache showsrc nlohmann-json3 | awk '/^Version:/ {print $2; exit}')
+json_v=$(apt-cache showsrc nlohmann-json3 | awk '/^Version:/ && !v {v = $2} END {print v}')
 if [ ! -f "$prefix/.nlohmann-json3-$json_v" ]; then
   work=$libs/work-json
   rm -rf "$work" && mkdir -p "$work"
