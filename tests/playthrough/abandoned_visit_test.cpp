@@ -80,7 +80,9 @@ TEST_P(AbandonedVisit, TheNextVisitOfTheSameRoomIsPlayedToTheEnd) {
     ASSERT_TRUE(game.enterTreatment());
     ASSERT_TRUE(game.zoomIn());
     ASSERT_TRUE(app::playSteps(d, steps.first(leftAt)));
-    if (steps[leftAt].waitFor) ASSERT_TRUE(app::waitForTool(d, steps[leftAt].waitFor));
+    if (steps[leftAt].waitFor) {
+        ASSERT_TRUE(app::waitForTool(d, steps[leftAt].waitFor));
+    }
     ASSERT_TRUE(playthrough::leaveByBackButton(game));
     EXPECT_EQ(d.traceCount("onclick bhaii g"), 1);
 

@@ -130,7 +130,9 @@ TEST(Indicators, ARoomsStartClearsTheFlagsAnAbandonedVisitLeft) {
     for (bool* left : {&TeethReplacer::isActive, &TeethPicker::isActive, &GermSpray::isActive}) *left = true;
     plan::begin(patients::byName("dog")->plan);
     for (const char* station : patients::byName("dog")->plan)
-        if (std::string(station) != "PickUpBonesScript") EXPECT_FALSE(*plan::flag(station)) << station;
+        if (std::string(station) != "PickUpBonesScript") {
+            EXPECT_FALSE(*plan::flag(station)) << station;
+        }
     Indicator<toolImageDog> ind(w);
     ind.comp->teethReplacer = art("teethReplacer");
     ind.comp->germDetector = art("germDetector");

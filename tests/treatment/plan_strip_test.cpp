@@ -50,7 +50,9 @@ TEST(PlanStrip, FollowsEveryRoomsPlanStepByStepToTheLastTick) {
             eng::ObjectRef raised = s.slots[static_cast<size_t>(s.current())];
             const float big = raised->get<eng::UIRect>()->size.x;
             for (eng::ObjectRef o : s.slots)
-                if (o != raised) EXPECT_LT(o->get<eng::UIRect>()->size.x, big);
+                if (o != raised) {
+                    EXPECT_LT(o->get<eng::UIRect>()->size.x, big);
+                }
             const std::string shown = game.spriteOf("ToolIndicator");
             if (raised->get<eng::Image>()->getSprite().path != shown) ++mismatches;
         };
