@@ -3,7 +3,8 @@
 //   touch        one patient played from the hall back to the hall by touch alone
 //   same trace   the same seed prints the same trace lines as the desktop game's headless run
 //   full screen  screenshots at a phone's and a tablet's shape, turned and resized: no edge
-//                shows the clear colour or the page behind the canvas
+//                shows the clear colour or the page behind the canvas; held upright, the page
+//                shows its picture asking to turn the screen (the game is framed for landscape)
 //   offline      after the first visit the game starts with no network
 //
 //   node tests/web/test.mjs build-web/www [desktop-binary]    (scripts/web.sh test)
@@ -164,10 +165,16 @@ async function fullScreen(browser) {
       const canvas = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
       if (canvas[0] !== want[0] || canvas[1] !== want[1])
         faults.push(`${name}: the canvas draws ${canvas.join('x')} pixels, not the screen's ${want.join('x')}`);
+      if (viewport.height > viewport.width) {
+        // Upright: the picture that asks to turn the screen covers the page; the game waits.
+        const asks = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+        if (!asks) faults.push(`${name} (${viewport.width}x${viewport.height}): upright, the page does not ask to turn the screen`);
+        continue;
+      }
       for (const f of edgeFaults(png, colours)) faults.push(`${name} (${viewport.width}x${viewport.height}): ${f}`);
     }
     if (faults.length) throw new Error(faults.join('\n    '));
-    return `${shapes.map((s) => s[0]).join(', ')}: the game fills every edge at device pixels`;
+    return `${shapes.map((s) => s[0]).join(', ')}: the game fills every edge at device pixels (upright: the turn picture)`;
   });
 }
 
