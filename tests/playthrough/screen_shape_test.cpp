@@ -163,9 +163,10 @@ TEST_P(ScreenShape, TheHallsBannerBoardAndOfferLeaveEverySeatedPatientClear) {
             const Box seated = spriteBox(d.find(p.seatedName));
             EXPECT_FALSE(seated.overlaps(banner)) << "the banner " << banner << " over " << seated << " " << when;
             for (eng::ObjectRef o : ui)
-                if (o->get<eng::UIRect>() && o->get<eng::Image>())
+                if (o->get<eng::UIRect>() && o->get<eng::Image>()) {
                     EXPECT_FALSE(uiBox(o, game.engine()).overlaps(seated))
                         << o->name << " " << uiBox(o, game.engine()) << " over the seated patient " << seated << " " << when;
+                }
             if (i < 6) d.wait(1.0f);
         }
         game.tapSeatedPatient();
@@ -216,8 +217,9 @@ TEST_P(ScreenShape, EachRoomAfterTheZoomIsWholeAndClearOfTheBannerAndTheEdges) {
             std::vector<eng::ObjectRef> inMouth;
             collect(d.find("Mouth"), inMouth);
             for (eng::ObjectRef t : inMouth)
-                if (!t->tag.empty() && t->get<eng::SpriteRenderer>())
+                if (!t->tag.empty() && t->get<eng::SpriteRenderer>()) {
                     EXPECT_FALSE(spriteBox(t).overlaps(banner)) << t->name << " (" << t->tag << ") under the banner";
+                }
         }
         whole(spriteBox(d.find("Tray")), "the tray");
         const Box indicator = uiBox(d.find("ToolIndicator"), game.engine());

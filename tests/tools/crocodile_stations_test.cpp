@@ -472,7 +472,9 @@ TEST(CrocodileStations, TheEndOfAnyContactHidesTheToolsAnimation) {
         w.find("anim")->setActive(true);  // shown, as by work a moment ago
         w.put(k.on);
         w.s.frames(6);
-        if (std::string(k.on) != "other") EXPECT_TRUE(w.shown("anim")) << "shown while it works";
+        if (std::string(k.on) != "other") {
+            EXPECT_TRUE(w.shown("anim")) << "shown while it works";
+        }
         EXPECT_TRUE(w.shown(k.on)) << "not done yet";
         w.find("tool")->setPosition(kParking);
         w.s.frames(1);
