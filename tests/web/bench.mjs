@@ -1,8 +1,8 @@
 // The browser benchmark (not a test: it asserts nothing, it reports against the targets).
 //   node tests/web/bench.mjs build-web/www     (scripts/web.sh bench)
 //
-// Frames: autoplay runs that visit the hall and all four rooms (seed 12, four play-throughs, a
-// fixed step) at a phone's and a tablet's screen; per scene the worst play frame and the worst
+// Frames: autoplay runs that visit the hall and all four rooms (one patient each, side by side,
+// a fixed step) at a phone's and a tablet's screen; per scene the worst play frame and the worst
 // load frame (the frame in which `scene N loaded` appears), as the main-thread time the game
 // spends on a frame (from the browser's animation frame waking it to its next wait: the page's
 // window.smileFrameTime). Targets: no play frame over 20 ms, no load frame over 100 ms.
@@ -26,7 +26,9 @@ const shapes = {
 };
 const chosen = (process.env.BENCH_SHAPES || 'phone,tablet').split(',').filter((s) => shapes[s]);
 const slow = Number(process.env.BENCH_SLOW || 0);
-const seed = 12, playthroughs = 4;
+// One patient per run, the four side by side: seeds whose first patient is the crocodile, the
+// lion, the panda and the dog.
+const seeds = [5, 2, 3, 4];
 const names = { 0: 'hall', 1: 'crocodile', 2: 'lion', 3: 'panda', 4: 'dog' };
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 
@@ -47,7 +49,8 @@ function recordFrames() {
   };
 }
 
-async function frames(browser, shape) {
+async function frames(browser, shape, seed) {
+  const t0 = Date.now();
   const server = await serve(www);
   const context = await browser.createBrowserContext();
   try {
@@ -55,10 +58,11 @@ async function frames(browser, shape) {
     await page.setViewport(shapes[shape]);
     consoleOf(page);
     await page.evaluateOnNewDocument(recordFrames);
-    await page.goto(`${server.url}index.html?seed=${seed}&autoplay&playthroughs=${playthroughs}&fixedstep&ads=nofill`);
-    const status = await exitStatus(page, 900000, `${shape}: the autoplay run`);
+    await page.goto(`${server.url}index.html?seed=${seed}&autoplay&playthroughs=1&fixedstep&ads=nofill`);
+    // A run that does not end in time still reports the frames it made.
+    const status = await exitStatus(page, 1200000, `${shape}: the autoplay run of seed ${seed}`).catch((e) => e.message);
     const list = await page.evaluate(() => window.smileBench.frames);
-    return { shape, status, list };
+    return { seed, status, list, seconds: (Date.now() - t0) / 1000 };
   } finally {
     await context.close().catch(() => {});
     await server.close();
@@ -87,16 +91,18 @@ async function firstVisit(browser) {
   }
 }
 
-function report(run) {
+function report(shape, runs) {
   const per = new Map();
+  const run = { shape, list: runs.flatMap((r) => r.list) };
+  for (const r of runs) console.log(`\n${shape}: seed ${r.seed}, exit status ${r.status}, ${r.list.length} frames in ${r.seconds.toFixed(0)} s`);
   for (const [scene, load, ms] of run.list) {
     if (scene < 0) continue;
     const s = per.get(scene) || { play: 0, load: 0, loads: 0, frames: 0, over: 0 };
     if (load) { s.load = Math.max(s.load, ms); s.loads++; } else { s.play = Math.max(s.play, ms); s.frames++; if (ms > 20) s.over++; }
     per.set(scene, s);
   }
-  console.log(`\n${run.shape} (${shapes[run.shape].width}x${shapes[run.shape].height} CSS px at ${shapes[run.shape].deviceScaleFactor}x), ` +
-              `seed ${seed}, ${playthroughs} play-throughs, exit status ${run.status}, ${run.list.length} frames`);
+  console.log(`${run.shape} (${shapes[run.shape].width}x${shapes[run.shape].height} CSS px at ${shapes[run.shape].deviceScaleFactor}x), ` +
+              `seeds ${seeds.join(', ')}, one play-through each, ${run.list.length} frames`);
   console.log('| scene | loads | worst load frame | play frames | worst play frame | play frames over 20 ms |');
   console.log('|---|---|---|---|---|---|');
   let worstPlay = 0, worstLoad = 0;
@@ -138,8 +144,8 @@ try {
   }
   console.log(`every file of the page, compressed: ${mb(compressed)} (target ≤ 2 MB: ${compressed <= 2e6 ? 'met' : 'missed'})`);
 
-  // The shapes one after another: a run alone on the browser.
-  for (const shape of chosen) report(await frames(browser, shape));
+  // The shapes one after another.
+  for (const shape of chosen) report(shape, await Promise.all(seeds.map((seed) => frames(browser, shape, seed))));
 } finally {
   if (browser) await browser.close().catch(() => browser.process()?.kill('SIGKILL'));
   clearTimeout(watchdog);
