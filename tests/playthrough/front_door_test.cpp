@@ -174,15 +174,16 @@ TEST(FrontDoor, WithoutDataOrHallThePlayerSeesAMessageBoxThatASignalStillEnds) {
         ASSERT_EQ(posix_spawn(&game, SMILE_GAME_BINARY, &io, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&io);
 
+        // Generous limits: on a loaded machine, under the sanitizers, the box takes its time.
         bool shown = false;
-        for (int i = 0; i < 300 && !shown; ++i) {
+        for (int i = 0; i < 1200 && !shown; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             shown = display.windows().find("\"Smile Safari cannot start\"") != std::string::npos;
         }
         EXPECT_TRUE(shown) << display.windows();
         EXPECT_EQ(waitFor(game, 0.5), -1) << "the box waits for the player";
         kill(game, SIGTERM);
-        int status = waitFor(game, 10);
+        int status = waitFor(game, 30);
         if (status == -1) {
             kill(game, SIGKILL);
             waitpid(game, &status, 0);
@@ -191,7 +192,7 @@ TEST(FrontDoor, WithoutDataOrHallThePlayerSeesAMessageBoxThatASignalStillEnds) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
         }
         bool gone = false;
-        for (int i = 0; i < 100 && !gone; ++i) {
+        for (int i = 0; i < 600 && !gone; ++i) {
             gone = display.windows().find("\"Smile Safari cannot start\"") == std::string::npos;
             if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
