@@ -30,12 +30,8 @@ namespace eng {
 namespace {
 constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each side
 constexpr double kThreadedStripPixels = 512 * 1024;
-// On the drawing thread a strip should take a few milliseconds at most (WebAssembly is slower).
-#ifdef __EMSCRIPTEN__
-constexpr double kSlicedStripPixels = 48 * 1024;
-#else
+// On the drawing thread a strip should take a few milliseconds at most.
 constexpr double kSlicedStripPixels = 128 * 1024;
-#endif
 
 unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 

@@ -63,14 +63,7 @@ public:
         : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {
         // A scene's load frame uploads at most this much art (about 12 ms on a software GL);
         // the rest comes full size over the next frames.
-#ifdef __EMSCRIPTEN__
-        // In the browser the load frame also makes its stand-ins on this thread, and WebGL
-        // uploads cost more: a smaller first frame, and shorter slices of rasterising.
-        canvas_.setLoadBudget(0.75e6);
-        canvas_.setSliceSeconds(0.003);
-#else
         canvas_.setLoadBudget(3.0e6);
-#endif
     }
 
     ~WindowFrontend() override {
