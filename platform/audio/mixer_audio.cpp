@@ -104,6 +104,11 @@ private:
         Mix_Chunk* chunk =
             bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1) : nullptr;
         if (!chunk) diagnostic("audio", file + ": cannot load the clip: " + (bytes ? Mix_GetError() : "cannot read the file"));
+        // The mixer converts a clip in a buffer made for the widest step on the way (32-bit
+        // float samples, both channels: four times a mono 16-bit clip) and keeps all of it;
+        // cut to the converted samples, the music takes half the memory.
+        if (chunk && chunk->allocated && chunk->alen > 0)
+            if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
         chunks_[file] = chunk;
         return chunk;
     }

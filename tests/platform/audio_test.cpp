@@ -292,6 +292,47 @@ TEST(MixerOnADevice, TheGermHumRestartedAtEveryBlockStaysOneSteadyHumAt44100And4
     }
 }
 
+// A clip as the device plays it, written by SDL's disk audio driver: every sample of the file
+// (within one step: the mixer converts through 32-bit floats), in both channels, then silence.
+// The mixer's converted copy is kept whole, not cut short.
+TEST(MixerOnADevice, AClipSoundsAsItsFileToTheLastSampleInBothChannels) {
+    const std::vector<int16_t> clip = readWav(kBuildSounds + "/drop.wav");
+    ASSERT_FALSE(clip.empty());
+    const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-clip.raw");
+    {
+        SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string());
+        auto mixer = eng::makeMixerAudio();
+        if (!mixer) GTEST_SKIP() << "SDL has no disk audio driver";
+        static std::atomic<int> blocks;
+        blocks = 0;
+        Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
+        EXPECT_NEAR(mixer->length(kBuildSounds + "/drop.wav"), double(clip.size()) / 44100, 1e-4);
+        int shot = mixer->play(kBuildSounds + "/drop.wav", 1, false);
+        ASSERT_GE(shot, 0);
+        const int clipBlocks = int(clip.size() / 882) + 1;
+        for (int until = blocks + clipBlocks + 4; blocks < until;) SDL_Delay(1);
+        EXPECT_FALSE(mixer->playing(shot));
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(out);
+    std::vector<int16_t> left(bytes.size() / 4), right(bytes.size() / 4);
+    for (size_t i = 0; i < left.size(); ++i) {
+        std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+        std::memcpy(&right[i], bytes.data() + 4 * i + 2, 2);
+    }
+    // The clip starts on a block's edge: the block where it begins.
+    size_t first = 0;
+    auto near = [](int16_t a, int16_t b) { return std::abs(a - b) <= 1; };
+    while (first + clip.size() <= left.size() && !std::equal(clip.begin(), clip.end(), left.begin() + long(first), near))
+        first += 882;
+    ASSERT_LE(first + clip.size(), left.size()) << "the clip is not in the output, sample for sample";
+    EXPECT_TRUE(std::equal(clip.begin(), clip.end(), right.begin() + long(first), near)) << "the right channel too";
+    for (size_t i = first + clip.size(); i < left.size(); ++i)
+        ASSERT_EQ(left[i], 0) << "silence after the clip, at sample " << i;
+}
+
 // ---- synthesiser ----
 
 TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
