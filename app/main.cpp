@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
     // hall there is no game, so it says why and stops instead of showing a black window.
     std::string hallFaults;
     for (int index = 0; index < kSceneCount; ++index) {
+        eng::yieldToPage();  // in the browser the page keeps moving while the game starts
         eng::LoadResult r = eng::loadSceneByIndex(eng::assets::sceneDir(), index, true);
         if (r.scene) continue;
         for (const std::string& line : r.faults) {
@@ -322,6 +323,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!frontend) frontend = eng::makeHeadlessFrontend(fopt);
+    eng::yieldToPage();
 
     eng::Engine::Options eopt;
     eopt.seed = opt.seed;
@@ -377,6 +379,7 @@ int main(int argc, char** argv) {
         if (opt.frames > 0 && (long long)engine.frameCount() >= opt.frames) throw app::StopRun("frame limit");
     };
 
+    eng::yieldToPage();
     engine.start(0);
     app::Driver driver(engine, frameFn);
     if (opt.byTouch) {

@@ -78,6 +78,17 @@
       const sum = Object.values(got).reduce((a, b) => a + b, 0);
       fill.style.width = Math.min(100, (100 * sum) / all()).toFixed(1) + '%';
     };
+    // The game's WebGL context is made while its files arrive, once the loading picture is on
+    // the screen: making one holds the page's thread for a few hundred milliseconds, and SDL
+    // takes this one over when it asks for the same kind (WebGL 1, these attributes).
+    requestAnimationFrame(() => setTimeout(() => {
+      try {
+        canvas.getContext('webgl', { alpha: false, antialias: false, depth: true, stencil: false,
+                                     premultipliedAlpha: true, preserveDrawingBuffer: false });
+      } catch (e) {
+        console.warn('page: no early WebGL context: ' + e);
+      }
+    }, 0));
     let code, wasm, data;
     try {
       [code, wasm, data] = await Promise.all(parts.map((p) => fetchUnpacked(p, progress(p))));

@@ -10,6 +10,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/engine_impl.h"
 #include "platform/core/registry.h"
+#include "platform/frontend.h"
 
 namespace eng {
 
@@ -216,6 +217,7 @@ void Engine::Impl::performLoad() {
     pressed = {};
     for (auto& part : engine.frameParts()) part->sceneLoading();
 
+    yieldToPage();  // the browser's page draws between the scene's read and its objects
     instantiate(scene, index);
     ++engine.loadsDone_;
     eng::diagnostic("scene " + std::to_string(index) + " loaded");

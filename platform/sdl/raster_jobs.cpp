@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -32,6 +33,7 @@ constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each 
 constexpr double kThreadedStripPixels = 512 * 1024;
 // On the drawing thread a strip should take a few milliseconds at most.
 constexpr double kSlicedStripPixels = 128 * 1024;
+constexpr int kMinSlicedRows = 8;  // a slow strip is halved down to this many rows
 
 unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -224,6 +226,13 @@ public:
         std::lock_guard<std::mutex> lock(m_);
         return jobs_.size() + size_t(busy_);
     }
+    std::deque<Raster> dropWaiting() override {
+        std::lock_guard<std::mutex> lock(m_);
+        std::deque<Raster> out;
+        out.swap(jobs_);
+        finished_.notify_all();  // a waitSome() may now have nothing left to wait for
+        return out;
+    }
 
 private:
     void loop() {
@@ -264,9 +273,27 @@ public:
     void work(double seconds) override {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
-        do {
-            if (!makeOne()) return;
-        } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+        bool made = false;
+        while (!jobs_.empty()) {
+            const double left = seconds - std::chrono::duration<double>(Clock::now() - start).count();
+            if (made && left <= 0) return;
+            // A strip that would take longer than the whole slice is halved first (its file's
+            // last strips tell the time a pixel takes), so one job keeps within a frame.
+            Raster& next = jobs_.front();
+            while (seconds > 0 && next.rows >= 2 * kMinSlicedRows && predicted(next) > seconds) {
+                Raster second = next;
+                const int half = next.rows / 2;
+                next.rows = half;
+                next.padBottom = kStripPad;
+                second.y0 = next.y0 + half;
+                second.rows -= half;
+                second.padTop = kStripPad;
+                jobs_.insert(jobs_.begin() + 1, std::move(second));
+            }
+            if (made && predicted(jobs_.front()) > left) return;
+            makeOne();
+            made = true;
+        }
     }
     bool waitSome() override {
         makeOne();
@@ -278,16 +305,35 @@ public:
         return out;
     }
     size_t pending() override { return jobs_.size(); }
+    std::deque<Raster> dropWaiting() override {
+        std::deque<Raster> out;
+        out.swap(jobs_);
+        return out;
+    }
 
 private:
+    static double pixels(const Raster& r) {
+        return r.rows > 0 ? double(r.fullW) * (r.rows + r.padTop + r.padBottom) : double(r.w) * r.h;
+    }
+    // Seconds a job should take, from the time a pixel of its file took last (0: not known yet).
+    double predicted(const Raster& r) const {
+        auto it = perPixel_.find(r.file.get());
+        return it == perPixel_.end() ? 0 : it->second * pixels(r);
+    }
     bool makeOne() {
         if (jobs_.empty()) return false;
         Raster r = std::move(jobs_.front());
         jobs_.pop_front();
+        const auto start = std::chrono::steady_clock::now();
         r.make();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (const double n = pixels(r); n > 0) perPixel_[r.file.get()] = took / n;
         done_.push_back(std::move(r));
         return true;
     }
+    // Seconds per pixel of each file's last job (by address: a file freed and another made at
+    // its place only misleads one guess).
+    std::map<const SvgFile*, double> perPixel_;
     std::deque<Raster> jobs_, done_;
 };
 

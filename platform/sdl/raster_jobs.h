@@ -9,6 +9,7 @@
 //   budget of a few milliseconds; large art comes in small strips so one slice stays short.
 //   This is the way where no thread can be made (a browser build without threads).
 // The owner takes the finished rasters (takeDone) and uploads them.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ struct Raster {
     int w = 0, h = 0;   // the size asked for
     bool upsize = false;
     bool later = false;  // one of the full-size rasters that follow a scene's first frame
+    uint64_t plan = 0;   // the owner's plan it was asked for (a later plan does not want it)
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
     int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
@@ -77,6 +79,8 @@ public:
     virtual std::deque<Raster> takeDone() = 0;
     // Jobs waiting or being made.
     virtual size_t pending() = 0;
+    // Takes back the jobs not yet started (a new plan no longer wants them), unmade.
+    virtual std::deque<Raster> dropWaiting() = 0;
 };
 
 // The raster jobs of the mode asked for; threads 0: one per core but one, which is left to the

@@ -189,6 +189,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
 
 
 void TextureCache::submit(Raster r) {
+    r.plan = stats_.plans;
     for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) jobs_->submit(std::move(part));
 }
 
@@ -239,6 +240,7 @@ bool TextureCache::assemble(Raster& r) {
 
 void TextureCache::collectFinished(bool wait) {
     for (;;) {
+        if (wait) yieldToPage();  // a scene's art made on the browser's thread: the page still moves
         const bool more = wait && jobs_->waitSome();
         takeFinished(wait);
         // Taking the last made ones hands the jobs the next full-size rasters: those too.
@@ -261,6 +263,11 @@ void TextureCache::takeFinished(bool all) {
         ready_.pop_front();
         auto it = textures_.find(job.path);
         if (job.later) --laterInFlight_;
+        if (job.upsize && job.plan != stats_.plans) {
+            // Asked for by an earlier plan: its strips would mix with this plan's in one picture.
+            if (job.surface) SDL_FreeSurface(job.surface);
+            continue;
+        }
         if (job.upsize) {
             uploaded = true;
             // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
@@ -329,6 +336,9 @@ void TextureCache::prepare(Engine& engine) {
         for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
     assembling_.clear();
     laterJobs_.clear();
+    // Jobs asked for by the last plan and not yet started are not made at all.
+    for (const Raster& r : jobs_->dropWaiting())
+        if (r.later) --laterInFlight_;
     stats_.toCome = 0;
     // With a load budget: the first frame's rasters now (stand-ins), the plan's sizes later.
     std::map<std::string, std::pair<int, int>> first;
@@ -415,6 +425,7 @@ void TextureCache::prepare(Engine& engine) {
         c.pendingH = r.h;
         c.later = true;
         ++stats_.toCome;
+        r.plan = stats_.plans;
         for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) {
             part.later = true;
             laterJobs_.push_back(std::move(part));

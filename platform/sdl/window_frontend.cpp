@@ -20,6 +20,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -45,15 +46,35 @@ EM_JS(int, smile_request_touch, (int seq, int down, double x, double y), {
 // Hands control to the browser until its next animation frame. The main-thread time the game
 // spent on the frame that ends here (from the last wake-up, or from the start of main) goes to
 // Module.onFrameTime (milliseconds) when the page set one: the browser benchmark reads it.
-EM_JS(void, smile_wait_frame, (), {
-    if (Module.onFrameTime && Module.frameStart !== undefined) Module.onFrameTime(performance.now() - Module.frameStart);
+// `drawn`: a frame was drawn (0: the game only gives the page its thread back, in a long start,
+// load or plan of art).
+EM_JS(void, smile_wait_frame, (int drawn), {
+    // (Called again when the game resumes: the frame's time is told once, as it pauses.)
     Asyncify.handleSleep(function(wakeUp) {
+        if (Module.onFrameTime && Module.frameStart !== undefined) Module.onFrameTime(performance.now() - Module.frameStart, !!drawn);
         requestAnimationFrame(function() { Module.frameStart = performance.now(); wakeUp(); });
     });
 });
 #endif
 
 namespace eng {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+double pageDrew = emscripten_get_now();  // when the page last had its thread (ms)
+void waitForThePage(bool drawn) {
+    smile_wait_frame(drawn ? 1 : 0);
+    pageDrew = emscripten_get_now();
+}
+double busySeconds() { return (emscripten_get_now() - pageDrew) / 1000; }
+}  // namespace
+
+void yieldToPage(double seconds) {
+    if (busySeconds() > seconds) waitForThePage(false);
+}
+#else
+void yieldToPage(double) {}
+#endif
 
 namespace {
 
@@ -63,7 +84,12 @@ public:
         : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {
         // A scene's load frame uploads at most this much art (about 12 ms on a software GL);
         // the rest comes full size over the next frames.
+#ifdef __EMSCRIPTEN__
+        // In the browser the stand-ins are made on this thread too: a smaller first frame.
+        canvas_.setLoadBudget(0.75e6);
+#else
         canvas_.setLoadBudget(3.0e6);
+#endif
     }
 
     ~WindowFrontend() override {
@@ -146,12 +172,17 @@ public:
     }
 
     void present(Engine& engine) override {
+        yieldToPage();  // after a long frame of the engine's (a load), before the art's plan
+#ifdef __EMSCRIPTEN__
+        // Rasterising gets what is left of about 14 ms of the frame (2 to 6 ms).
+        canvas_.setSliceSeconds(std::clamp(0.014 - busySeconds(), 0.002, 0.006));
+#endif
         canvas_.beginFrame();
         canvas_.prepare(engine);
         engine.draw(canvas_);
         SDL_RenderPresent(renderer_);
 #ifdef __EMSCRIPTEN__
-        smile_wait_frame();
+        waitForThePage(true);
 #endif
     }
 
@@ -284,6 +315,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std
         return r;
     }
     setIcon(window, options.icon);
+    yieldToPage();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

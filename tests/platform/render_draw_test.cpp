@@ -572,4 +572,28 @@ TEST(CanvasStrips, SlicedRastersComeAStripAFrameAndMatchTheWholeRaster) {
     EXPECT_LE(run.worst, 6) << "largest difference at row " << run.worstRow << ": a seam or a shifted strip";
 }
 
+// A new plan while the full-size strips of the last one are still being made (the scene loaded
+// again, or the screen changed shape): the picture that comes in is whole, with no strip of the
+// earlier plan mixed in and none missing.
+TEST(CanvasStrips, APlanWhileStripsAreComingStillEndsWithTheWholePicture) {
+    uint64_t later = 0;
+    size_t toComeAfter = 0;
+    StripRun run = drawInStrips(RasterMode::Sliced, [&](SdlCanvas& canvas, Engine& engine) {
+        canvas.setLoadBudget(200 * 200);
+        canvas.setSliceSeconds(0);  // one job a frame
+        canvas.prepare(engine);
+        for (int frame = 0; frame < 3; ++frame) canvas.beginFrame();  // three of the eight strips
+        ASSERT_EQ(canvas.stats().later, 0u);
+        engine.requestLoad(0);
+        engine.frame(0);
+        canvas.prepare(engine);
+        for (int frame = 0; frame < 40 && canvas.stats().toCome > 0; ++frame) canvas.beginFrame();
+        later = canvas.stats().later;
+        toComeAfter = canvas.stats().toCome;
+    });
+    EXPECT_EQ(toComeAfter, 0u);
+    EXPECT_EQ(later, 1u);
+    EXPECT_LE(run.worst, 6) << "largest difference at row " << run.worstRow << ": a strip missing or doubled";
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 //
 // Frames: autoplay runs that visit the hall and all four rooms (one patient each, side by side,
 // a fixed step) at a phone's and a tablet's screen; per scene the worst play frame and the worst
-// load frame (the frame in which `scene N loaded` appears), as the main-thread time the game
-// spends on a frame (from the browser's animation frame waking it to its next wait: the page's
-// window.smileFrameTime). Targets: no play frame over 20 ms, no load frame over 100 ms.
+// load span, as the main-thread time the game spends before it gives the page its thread back
+// (from the browser's animation frame waking it to its next wait: the page's
+// window.smileFrameTime). A load is the span in which `scene N loaded` appears and the spans
+// after it up to its first drawn frame (a long load gives the page its thread back between its
+// steps); the game's start, before the hall's first frame, is load spans too ("start").
+// Targets: no play frame over 20 ms, no load span over 100 ms.
 // Size: what a first visit fetches (bytes sent by the server until the service worker holds
 // every file) and the sum of every file's compressed size. Target: at most 2 MB.
 // BENCH_SHAPES=phone,tablet picks the screens; BENCH_SLOW=ms lists every frame over ms.
@@ -29,22 +32,34 @@ const slow = Number(process.env.BENCH_SLOW || 0);
 // One patient per run, the four side by side: seeds whose first patient is the crocodile, the
 // lion, the panda and the dog.
 const seeds = [5, 2, 3, 4];
-const names = { 0: 'hall', 1: 'crocodile', 2: 'lion', 3: 'panda', 4: 'dog' };
+const names = { '-1': 'start', 0: 'hall', 1: 'crocodile', 2: 'lion', 3: 'panda', 4: 'dog' };
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 
-// Frame times inside the page: each frame's scene, whether `scene N loaded` came in it, its time.
+// Frame times inside the page: each span's scene, whether it is part of a load, its time. A
+// load is the span in which `scene N loaded` appears and every span after it up to and with the
+// first drawn frame (the game gives the page its thread back between the steps of a long start,
+// load or plan of art: those spans draw nothing). Each load's whole time goes to `loads`.
 function recordFrames() {
-  const b = (window.smileBench = { frames: [], scene: -1, loading: null });
+  const b = (window.smileBench = { frames: [], loads: [], scene: -1, loading: null, inLoad: true, total: 0 });
   const warn = console.warn.bind(console);
   console.warn = (...args) => {
     const m = /^scene (\d+) loaded$/.exec(String(args[0]));
     if (m) b.loading = Number(m[1]);
     warn(...args);
   };
-  window.smileFrameTime = (ms) => {
-    const load = b.loading !== null;
-    if (load) b.scene = b.loading;
-    b.loading = null;
+  window.smileFrameTime = (ms, drawn) => {
+    if (b.loading !== null) {
+      b.scene = b.loading;
+      b.loading = null;
+      b.inLoad = true;
+    }
+    const load = b.inLoad || !drawn;
+    if (load) b.total += ms;
+    if (b.inLoad && drawn) {
+      b.loads.push([b.scene, b.total]);
+      b.inLoad = false;
+    }
+    if (!load || drawn) b.total = 0;
     b.frames.push([b.scene, load ? 1 : 0, ms]);
   };
 }
@@ -61,8 +76,8 @@ async function frames(browser, shape, seed) {
     await page.goto(`${server.url}index.html?seed=${seed}&autoplay&playthroughs=1&fixedstep&ads=nofill`);
     // A run that does not end in time still reports the frames it made.
     const status = await exitStatus(page, 1200000, `${shape}: the autoplay run of seed ${seed}`).catch((e) => e.message);
-    const list = await page.evaluate(() => window.smileBench.frames);
-    return { seed, status, list, seconds: (Date.now() - t0) / 1000 };
+    const { frames: list, loads } = await page.evaluate(() => ({ frames: window.smileBench.frames, loads: window.smileBench.loads }));
+    return { seed, status, list, loads, seconds: (Date.now() - t0) / 1000 };
   } finally {
     await context.close().catch(() => {});
     await server.close();
@@ -95,25 +110,29 @@ function report(shape, runs) {
   const per = new Map();
   const run = { shape, list: runs.flatMap((r) => r.list) };
   for (const r of runs) console.log(`\n${shape}: seed ${r.seed}, exit status ${r.status}, ${r.list.length} frames in ${r.seconds.toFixed(0)} s`);
+  const entry = (scene) => {
+    if (!per.has(scene)) per.set(scene, { play: 0, load: 0, spans: 0, frames: 0, over: 0, whole: 0 });
+    return per.get(scene);
+  };
   for (const [scene, load, ms] of run.list) {
-    if (scene < 0) continue;
-    const s = per.get(scene) || { play: 0, load: 0, loads: 0, frames: 0, over: 0 };
-    if (load) { s.load = Math.max(s.load, ms); s.loads++; } else { s.play = Math.max(s.play, ms); s.frames++; if (ms > 20) s.over++; }
-    per.set(scene, s);
+    // Before the hall's first frame (the game's start, "start") every span is a load span.
+    const s = entry(scene);
+    if (load) { s.load = Math.max(s.load, ms); s.spans++; } else { s.play = Math.max(s.play, ms); s.frames++; if (ms > 20) s.over++; }
   }
+  for (const [scene, whole] of runs.flatMap((r) => r.loads)) entry(scene).whole = Math.max(entry(scene).whole, whole);
   console.log(`${run.shape} (${shapes[run.shape].width}x${shapes[run.shape].height} CSS px at ${shapes[run.shape].deviceScaleFactor}x), ` +
               `seeds ${seeds.join(', ')}, one play-through each, ${run.list.length} frames`);
-  console.log('| scene | loads | worst load frame | play frames | worst play frame | play frames over 20 ms |');
-  console.log('|---|---|---|---|---|---|');
+  console.log('| scene | load spans | worst load span | longest load, all its spans | play frames | worst play frame | play frames over 20 ms |');
+  console.log('|---|---|---|---|---|---|---|');
   let worstPlay = 0, worstLoad = 0;
-  for (const scene of [...per.keys()].sort()) {
+  for (const scene of [...per.keys()].sort((a, b) => a - b)) {
     const s = per.get(scene);
     worstPlay = Math.max(worstPlay, s.play);
     worstLoad = Math.max(worstLoad, s.load);
-    console.log(`| ${scene} ${names[scene] || ''} | ${s.loads} | ${s.load.toFixed(1)} ms | ${s.frames} | ${s.play.toFixed(1)} ms | ${s.over} |`);
+    console.log(`| ${scene} ${names[scene] || ''} | ${s.spans} | ${s.load.toFixed(1)} ms | ${s.whole ? s.whole.toFixed(0) + ' ms' : ''} | ${s.frames} | ${s.play.toFixed(1)} ms | ${s.over} |`);
   }
   console.log(`worst play frame ${worstPlay.toFixed(1)} ms (target 20: ${worstPlay <= 20 ? 'met' : 'missed'}), ` +
-              `worst load frame ${worstLoad.toFixed(1)} ms (target 100: ${worstLoad <= 100 ? 'met' : 'missed'})`);
+              `worst load span ${worstLoad.toFixed(1)} ms (target 100: ${worstLoad <= 100 ? 'met' : 'missed'})`);
   if (slow > 0) {
     run.list.forEach(([scene, load, ms], i) => { if (ms > slow) console.log(`  frame ${i}: scene ${scene}${load ? ' (load)' : ''} ${ms.toFixed(1)} ms`); });
   }
