@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -26,14 +27,121 @@ std::pair<int, int> fitPixels(float w, float h, double mostPixels) {
     return {ArtLimits::side(float(W * scale)), ArtLimits::side(float(H * scale))};
 }
 
-ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits& limits) {
+namespace {
+
+// A sprite's rectangle in the world and its place in the drawing order.
+struct Rect {
+    float x0, x1, y0, y1;
+    int layer, order;
+    bool inFront(const Rect& o) const { return layer > o.layer || (layer == o.layer && order > o.order); }
+};
+
+// Nothing moves the object: no component on it or its ancestors but sprite renderers.
+bool still(Engine& engine, const Object& o) {
+    for (const Object* a = &o; a; a = engine.resolve(a->parent()))
+        for (auto& comp : a->components())
+            if (!(comp->hooks & hook::Sprite)) return false;
+    return true;
+}
+
+// The bands of `use`'s height (fractions from its top) that show within the view and are not
+// wholly behind the covers drawn in front of it: the height is cut at every edge of a cover,
+// and each piece shows unless the covers across it span the view's part of its width.
+void bandsShown(const Rect& use, const Rect& view, const std::vector<Rect>& covers,
+                std::vector<std::pair<float, float>>& out) {
+    const float xa = std::max(use.x0, view.x0), xb = std::min(use.x1, view.x1);
+    const float ya = std::max(use.y0, view.y0), yb = std::min(use.y1, view.y1);
+    if (!(xa < xb) || !(ya < yb)) return;
+    std::vector<const Rect*> front;
+    std::vector<float> cuts{ya, yb};
+    for (const Rect& c : covers)
+        if (c.inFront(use) && c.x1 > xa && c.x0 < xb && c.y1 > ya && c.y0 < yb) {
+            front.push_back(&c);
+            for (float y : {c.y0, c.y1})
+                if (y > ya && y < yb) cuts.push_back(y);
+        }
+    std::sort(cuts.begin(), cuts.end());
+    const float high = use.y1 - use.y0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const float lo = cuts[i], hi = cuts[i + 1];
+        if (!(hi > lo)) continue;
+        std::vector<std::pair<float, float>> spans;
+        for (const Rect* c : front)
+            if (c->y0 <= lo && c->y1 >= hi) spans.push_back({c->x0, c->x1});
+        std::sort(spans.begin(), spans.end());
+        float reached = xa;
+        for (auto& [s0, s1] : spans)
+            if (s0 <= reached) reached = std::max(reached, s1);
+        if (reached >= xb) continue;  // hidden across the view's width
+        out.push_back({(use.y1 - hi) / high, (use.y1 - lo) / high});
+    }
+}
+
+// Bands in order, those that meet or touch joined.
+std::vector<std::pair<float, float>> joined(std::vector<std::pair<float, float>> bands) {
+    std::sort(bands.begin(), bands.end());
+    std::vector<std::pair<float, float>> out;
+    for (auto& b : bands) {
+        if (!out.empty() && b.first <= out.back().second) out.back().second = std::max(out.back().second, b.second);
+        else out.push_back(b);
+    }
+    return out;
+}
+
+// Fills plan.rowsShown for the still pictures of the scene, seen by `cam` at its widest.
+void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj, int width, int height,
+                        float widestSize, const std::set<std::string>& notStill, ArtPlan& plan) {
+    plan.widestSize = std::max(cam.orthographicSize, widestSize);
+    const Vec2 at = camObj.position().xy();
+    const auto v = render_detail::View::of(at, plan.widestSize, cam.minAspect, float(width), float(height));
+    const Rect view{at.x - v.halfWidth(), at.x + v.halfWidth(), at.y - v.halfHeight, at.y + v.halfHeight, 0, 0};
+    std::vector<Rect> covers;
+    std::map<std::string, std::vector<Rect>> uses;
+    std::set<std::string> whole(notStill);
+    engine.forEachObject([&](Object& o) {
+        for (auto& comp : o.components()) {
+            if (!(comp->hooks & hook::Sprite)) continue;
+            auto* s = static_cast<const SpriteRenderer*>(comp.get());
+            if (s->sprite.empty()) continue;
+            const Vec2 sc = o.scale(), c = o.position().xy();
+            const float hw = 0.5f * s->size.x * std::fabs(sc.x), hh = 0.5f * s->size.y * sc.y;
+            if (!still(engine, o) || std::fabs(o.rotation()) > 1e-3f || !(hh > 0) || !(hw > 0)) {
+                whole.insert(s->sprite.path);
+                continue;
+            }
+            const Rect r{c.x - hw, c.x + hw, c.y - hh, c.y + hh, s->sortingLayer, s->order};
+            uses[s->sprite.path].push_back(r);
+            if (s->opaque && s->color.a >= 1 && o.activeInHierarchy()) covers.push_back(r);
+        }
+    });
+    for (auto& [path, rects] : uses) {
+        if (whole.count(path) || !plan.sizes.count(path)) continue;
+        std::vector<std::pair<float, float>> bands;
+        for (const Rect& r : rects) bandsShown(r, view, covers, bands);
+        bands = joined(std::move(bands));
+        if (bands.size() == 1 && bands[0].first <= 0 && bands[0].second >= 1) continue;  // all of it shows
+        plan.rowsShown[path] = std::move(bands);
+    }
+}
+
+}  // namespace
+
+ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits& limits, float widestSize) {
     // The closest view of the scene: the smallest size any main camera reaches.
     float closest = 0;
+    const Camera* zoom = nullptr;  // the main camera, when it zooms about its place
+    const Object* zoomObj = nullptr;
+    int mainCameras = 0;
     engine.forEachObject([&](Object& o) {
         for (auto& comp : o.components()) {
             if (!(comp->hooks & hook::Camera)) continue;
             auto* cam = static_cast<const Camera*>(comp.get());
             if (!cam->isMain) continue;
+            ++mainCameras;
+            if (cam->smallestSize > 0 && o.activeInHierarchy()) {
+                zoom = cam;
+                zoomObj = &o;
+            }
             float s = cam->orthographicSize;
             if (cam->smallestSize > 0 && !now) s = std::min(s, cam->smallestSize);
             if (s > 0 && (closest <= 0 || s < closest)) closest = s;
@@ -54,6 +162,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
         float w, h;  // the holder's own sprite or image
     };
     std::vector<Group> groups;
+    std::set<std::string> notStill;  // art that something other than a still sprite renderer shows
     // How much larger than now animators can make an object: their scale keys over its own
     // scale, for it and each of its ancestors.
     auto animatedGrowth = [&](const Object& o) {
@@ -87,12 +196,15 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
                 auto* p = static_cast<const ParticleSystem*>(comp.get());
                 float d = std::max(p->startSize, p->endSize) * ppu;
                 want(p->sprite, d, d);
+                notStill.insert(p->sprite.path);
             } else if ((h & hook::Image) && rect) {
                 auto* img = static_cast<const Image*>(comp.get());
                 float x, y, w, hh;
                 rect->screenRect(width, height, x, y, w, hh);
                 want(img->sprite, w, hh);
                 want(img->background, w, hh);
+                notStill.insert(img->sprite.path);
+                notStill.insert(img->background.path);
                 ow = std::max(ow, w);
                 oh = std::max(oh, hh);
             }
@@ -135,12 +247,18 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             w = g.w;
             h = g.h;
         }
-        for (const Sprite& s : g.art) want(s, w, h);
+        for (const Sprite& s : g.art) {
+            want(s, w, h);
+            notStill.insert(s.path);
+        }
     }
     // What the frame parts (the ad SDK) can draw over the scene.
     std::vector<ArtUse> overlays;
     for (auto& part : engine.frameParts()) part->art(width, height, overlays);
-    for (const ArtUse& u : overlays) want(u.sprite, u.width, u.height);
+    for (const ArtUse& u : overlays) {
+        want(u.sprite, u.width, u.height);
+        notStill.insert(u.sprite.path);
+    }
 
     ArtPlan out;
     // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
@@ -153,6 +271,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
         out.sizes[path] = {ArtLimits::side(capped[path].first), ArtLimits::side(capped[path].second)};
     }
     out.mostPixels = most;
+    if (zoom && mainCameras == 1) rowsTheCameraShows(engine, *zoom, *zoomObj, width, height, widestSize, notStill, out);
     // Over the memory budget (a huge window): all of it made smaller by one factor, as for a
     // smaller window, and drawn scaled up.
     if (!(limits.budgetPixels > 0)) return out;

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -38,12 +39,24 @@ struct ArtPlan {
     // No raster of this scene is made with more pixels than this (the screens' limit, at the
     // budget's factor): also not when a script draws a sprite larger than planned.
     double mostPixels = 0;
+    // Pictures of which the camera can show only some rows: art path -> the bands of its height
+    // it can show (fractions, 0 its top, 1 its bottom), in order; the other rows are out of
+    // every view or behind an opaque sprite in front of them. Art not named here can show whole.
+    // Planned where the main camera zooms about its place (a smallestSize): every view it passes
+    // is within its widest, the one it starts with. Only still pictures are planned so (no
+    // component on them or above them but sprite renderers, upright, shown by nothing else),
+    // and only still, upright, opaque sprites hide them.
+    std::map<std::string, std::vector<std::pair<float, float>>> rowsShown;
+    float widestSize = 0;  // the camera size those rows are planned for (0: none planned)
     double pixels() const;  // of all the sizes together
 };
 
 // The plan of the engine's scene for an output of width x height pixels.
 // now: with the cameras at their present size (the first frame's), not the smallest.
-ArtPlan planArt(Engine& engine, int width, int height, bool now = false, const ArtLimits& limits = {});
+// widestSize: the largest size the main camera had since its scene loaded, when it is larger
+// than now (a plan again for a new screen shape during the zoom); 0: its size now.
+ArtPlan planArt(Engine& engine, int width, int height, bool now = false, const ArtLimits& limits = {},
+                float widestSize = 0);
 
 // The art files that the scene's active sprites and UI images show on screen now, through its
 // main camera on a width x height screen (what a viewer sees first).

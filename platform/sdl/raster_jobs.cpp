@@ -30,6 +30,7 @@ namespace eng {
 
 namespace {
 constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each side
+constexpr int kHiddenShrink = 8;  // a strip no view shows: made 1/8 as wide and high
 constexpr double kThreadedStripPixels = 512 * 1024;
 // On the drawing thread a strip should take a few milliseconds at most.
 constexpr double kSlicedStripPixels = 128 * 1024;
@@ -124,21 +125,25 @@ void Raster::make() {
         // edge is sampled and antialiased as inside the whole picture, so no seam shows.
         const int first = y0 - padTop, count = rows + padTop + padBottom;
         float top = f.vy + f.vh * float(first) / float(fullH), high = f.vh * float(count) / float(fullH);
+        const int W = stripWidth(), H = stripHeight();
         char root[256];
         std::snprintf(root, sizeof root,
-                      " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", fullW,
-                      count, double(f.vx), double(top), double(f.vw), double(high));
+                      " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", W,
+                      H, double(f.vx), double(top), double(f.vw), double(high));
         std::string text = f.bytes.substr(0, f.rootBegin) + "<svg" + f.rootAttributes + root + f.bytes.substr(f.rootEnd);
-        surface = rasterise(text, fullW, count);
+        surface = rasterise(text, W, H);
     } else {
         surface = rasterise(file->bytes, w, h);
     }
     if (!surface) error = IMG_GetError();
 }
 
+int Raster::stripWidth() const { return std::max(1, (fullW + shrink - 1) / shrink); }
+int Raster::stripHeight() const { return std::max(1, (rows + padTop + padBottom + shrink - 1) / shrink); }
+
 // Large art goes in strips: they are made side by side (or one slice at a time), and no
 // whole-size surface waits.
-std::vector<Raster> Raster::split(Raster r, double stripPixels) {
+std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vector<std::pair<float, float>>* rowsShown) {
     std::vector<Raster> out;
     const SvgFile& f = *r.file;
     if (f.width > 0) {
@@ -159,6 +164,17 @@ std::vector<Raster> Raster::split(Raster r, double stripPixels) {
         part.rows = std::min(rows, r.fullH - y);
         part.padTop = std::min(kStripPad, y);
         part.padBottom = std::min(kStripPad, r.fullH - y - part.rows);
+        if (rowsShown) {
+            // Shown: it meets a band, give or take the rows a filter reads beyond an edge.
+            bool shown = false;
+            for (auto& [top, bottom] : *rowsShown)
+                shown = shown || (std::floor(top * float(r.fullH)) - kStripPad - 1 < float(y + part.rows) &&
+                                  std::ceil(bottom * float(r.fullH)) + kStripPad + 1 > float(y));
+            if (!shown) {
+                part.shrink = kHiddenShrink;
+                part.padTop = part.padBottom = 0;
+            }
+        }
         out.push_back(std::move(part));
     }
     return out;
@@ -284,10 +300,10 @@ public:
                 Raster second = next;
                 const int half = next.rows / 2;
                 next.rows = half;
-                next.padBottom = kStripPad;
+                next.padBottom = next.shrink > 1 ? 0 : kStripPad;  // a small strip has no rows beyond its own
                 second.y0 = next.y0 + half;
                 second.rows -= half;
-                second.padTop = kStripPad;
+                second.padTop = next.padBottom;
                 jobs_.insert(jobs_.begin() + 1, std::move(second));
             }
             if (made && predicted(jobs_.front()) > left) return;

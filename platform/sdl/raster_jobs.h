@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Surface;
@@ -45,13 +46,21 @@ struct Raster {
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
     int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
+    // A strip no view shows is made this many times smaller each way (and without the rows
+    // beyond its own): it only stands for its rows, should something show them after all.
+    int shrink = 1;
     SDL_Surface* surface = nullptr;
     std::string error;
 
     void make();  // rasterises: surface, or error
+    int stripWidth() const;  // a strip's surface, in pixels
+    int stripHeight() const;
     // The job as strips of about stripPixels each when the file is larger than that (its
-    // full size is then set); else the job itself.
-    static std::vector<Raster> split(Raster r, double stripPixels);
+    // full size is then set); else the job itself. rowsShown (bands of the height, fractions
+    // from the top, as ArtPlan::rowsShown; null: all of it shows): strips that meet none of
+    // them are made small.
+    static std::vector<Raster> split(Raster r, double stripPixels,
+                                     const std::vector<std::pair<float, float>>* rowsShown = nullptr);
 };
 
 enum class RasterMode {

@@ -85,7 +85,7 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
     for (const TextureCache::Strip& strip : made.strips) {
         float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
         if (upright && (bottom <= 0 || y >= float(h_))) continue;
-        if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.rows);
+        if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.texRows);
     }
 }
 

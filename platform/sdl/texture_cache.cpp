@@ -188,9 +188,26 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
 }
 
 
+std::vector<Raster> TextureCache::split(Raster r) {
+    auto rows = rowsShown_.find(r.path);
+    return Raster::split(std::move(r), jobs_->stripPixels(), rows != rowsShown_.end() ? &rows->second : nullptr);
+}
+
 void TextureCache::submit(Raster r) {
     r.plan = stats_.plans;
-    for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) jobs_->submit(std::move(part));
+    for (Raster& part : split(std::move(r))) jobs_->submit(std::move(part));
+}
+
+bool TextureCache::rowsKept(const Cached& c, const std::string& path) const {
+    if (!c.someRows) return true;
+    auto want = rowsShown_.find(path);
+    if (want == rowsShown_.end()) return false;  // all of it can show now
+    for (auto& [top, bottom] : want->second) {
+        bool within = false;
+        for (auto& [t, b] : c.rows) within = within || (t <= top && b >= bottom);
+        if (!within) return false;
+    }
+    return true;
 }
 
 bool TextureCache::assemble(Raster& r) {
@@ -204,10 +221,11 @@ bool TextureCache::assemble(Raster& r) {
     Assembly& a = assembling_[r.path];
     if (a.left < 0) a.left = r.fullH;
     SDL_Texture* tex = nullptr;
-    if (!a.failed && r.surface && r.surface->w == r.fullW && r.surface->h == r.rows + r.padTop + r.padBottom)
+    if (!a.failed && r.surface && r.surface->w == r.stripWidth() && r.surface->h == r.stripHeight())
         tex = texture(r.surface);
     if (tex) {
-        a.strips.push_back({tex, r.y0, r.rows, r.padTop});
+        a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows});
+        a.bytes += size_t(r.surface->w) * size_t(a.strips.back().texRows) * 4;  // its own rows
         a.left -= r.rows;
     } else {
         if (!a.failed && r.surface) r.error = SDL_GetError();
@@ -224,6 +242,7 @@ bool TextureCache::assemble(Raster& r) {
     }
     if (a.left > 0) return false;
     std::vector<Strip> strips = std::move(a.strips);
+    const size_t bytes = a.bytes;
     assembling_.erase(r.path);
     std::sort(strips.begin(), strips.end(), [](const Strip& x, const Strip& y) { return x.y0 < y.y0; });
     Cached& c = textures_[r.path];
@@ -233,7 +252,10 @@ bool TextureCache::assemble(Raster& r) {
     c.fullH = r.fullH;
     c.w = r.w;
     c.h = r.h;
-    c.bytes = size_t(r.fullW) * size_t(r.fullH) * 4;
+    c.bytes = bytes;
+    auto rows = rowsShown_.find(r.path);
+    c.someRows = rows != rowsShown_.end();
+    c.rows = c.someRows ? rows->second : std::vector<std::pair<float, float>>{};
     stats_.bytes += c.bytes;
     return true;
 }
@@ -310,16 +332,20 @@ void TextureCache::feedLater() {
 void TextureCache::prepare(Engine& engine) {
     if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
     auto started = std::chrono::steady_clock::now();
+    // Planned again in the same scene (a new screen shape): the rows for the widest view since its load.
+    const bool sameScene = plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone();
     plannedEngine_ = &engine;
     plannedLoads_ = engine.loadsDone();
     plannedW_ = w_;
     plannedH_ = h_;
     ++stats_.plans;
 
-    const ArtPlan plan = planArt(engine, w_, h_, false, limits_);
+    const ArtPlan plan = planArt(engine, w_, h_, false, limits_, sameScene ? widestSize_ : 0);
     const std::map<std::string, std::pair<int, int>>& wanted = plan.sizes;
     plannedMost_ = plan.mostPixels;
     plannedScale_ = plan.scale;
+    rowsShown_ = plan.rowsShown;
+    widestSize_ = plan.widestSize;
 
     // Rasters the scene does not use go; those it uses at no larger a size stay.
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -356,7 +382,7 @@ void TextureCache::prepare(Engine& engine) {
         Cached& c = textures_[path];
         c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
         c.later = false;
-        const bool fits = c.tex && double(c.w) * c.h <= kKeepWaste * double(w) * h;
+        const bool fits = c.tex && double(c.w) * c.h <= kKeepWaste * double(w) * h && rowsKept(c, path);
         if (fits && c.w >= w && c.h >= h) continue;
         auto f = file(path);
         if (f->bytes.empty()) continue;
@@ -426,7 +452,7 @@ void TextureCache::prepare(Engine& engine) {
         c.later = true;
         ++stats_.toCome;
         r.plan = stats_.plans;
-        for (Raster& part : Raster::split(std::move(r), jobs_->stripPixels())) {
+        for (Raster& part : split(std::move(r))) {
             part.later = true;
             laterJobs_.push_back(std::move(part));
         }

@@ -14,11 +14,14 @@
 // plan missed it). A missing or broken SVG is reported once per file and then draws nothing.
 //
 // Large art is made in strips and stays one texture per strip: no frame makes one texture of a
-// whole large raster (on a software GL that costs as much as uploading all of it).
+// whole large raster (on a software GL that costs as much as uploading all of it). Strips of
+// rows that no view of the scene shows (the plan's rowsShown: a room's backdrop behind its room
+// picture) are made an eighth as large each way, and stand for their rows should they show.
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -40,6 +43,7 @@ public:
         SDL_Texture* tex;
         int y0, rows;  // its rows of the raster
         int pad;       // rows of the one above at the texture's top
+        int texRows;   // the texture's rows for its own: `rows`, or fewer when made small
     };
     // One file's raster as textures.
     struct Cached {
@@ -50,6 +54,10 @@ public:
         size_t bytes = 0;
         int pendingW = 0, pendingH = 0;  // a larger raster being made
         bool later = false;  // the larger one is the plan's, after a stand-in for the first frame
+        // With strips: made full size only for these bands of its height (the plan's rowsShown;
+        // the other strips small); all of it when `someRows` is false.
+        bool someRows = false;
+        std::vector<std::pair<float, float>> rows;
     };
 
     TextureCache(SDL_Renderer* renderer, RasterMode mode);  // does not own the renderer
@@ -88,6 +96,8 @@ private:
     void takeFinished(bool all);  // all: upload everything made, without a budget
     bool assemble(Raster& strip);  // true when the strip completed its raster
     void submit(Raster r);         // in strips when large
+    std::vector<Raster> split(Raster r);  // in strips as the plan's rows ask
+    bool rowsKept(const Cached& c, const std::string& path) const;  // c's full-size rows serve the plan
     void free(Cached& c);
     void dropTextures();
     void feedLater();
@@ -97,8 +107,12 @@ private:
     int w_ = 0, h_ = 0;
     std::map<std::string, Cached> textures_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
+    // The plan's pictures of which only some rows show (ArtPlan::rowsShown).
+    std::map<std::string, std::vector<std::pair<float, float>>> rowsShown_;
+    float widestSize_ = 0;  // the camera size they were planned for
     struct Assembly {
         std::vector<Strip> strips;
+        size_t bytes = 0;
         int left = -1;  // rows still to come (-1: none came yet)
         bool failed = false;
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/core/scene.h"
@@ -166,6 +167,69 @@ TEST_F(ArtPlanTest, AHugeWindowPlansItsArtWithinTheMemoryBudget) {
     const ArtPlan cut = planArt(*engine, 8000, 8000, false, tight);
     EXPECT_LE(cut.pixels(), tight.budgetPixels);
     EXPECT_NEAR(cut.scale, std::sqrt(tight.budgetPixels / 74.88e6), 0.005);
+}
+
+// A zooming camera (size 5 at the start, 400 x 300: the widest view is 13.3 x 10 units about the
+// origin) shows of each still picture only the rows within that view and not behind an opaque
+// still sprite in front; the rest of its rows need no full-size raster.
+TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehindOpaqueArt) {
+    using Bands = std::vector<std::pair<float, float>>;
+    // A 20 x 20 wall behind each case's sprites: its rows from y 5 to -5 are in view (0.25 to 0.75).
+    const std::string wall =
+        R"(,{ "id": "wall", "components": [ { "type": "SpriteRenderer", "sprite": "art/wall.svg", "size": [20, 20], "sortingLayer": -1 } ] })";
+    struct Case {
+        const char* what;
+        std::string camera, objects;
+        float widest;
+        std::optional<Bands> wall;  // none: the wall can show whole
+    };
+    const std::string zoom = kZoomCamera;
+    const std::string still = R"({ "type": "Camera", "orthographicSize": 5 })";
+    const std::vector<Case> cases = {
+        {"in view only", zoom, "", 0, Bands{{0.25f, 0.75f}}},
+        {"an opaque room across the view hides the middle", zoom,
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8], "opaque": true } ] })",
+         0, Bands{{0.25f, 0.3f}, {0.7f, 0.75f}}},
+        {"two opaque halves side by side hide it as one", zoom,
+         R"(,{ "id": "l", "position": [-4, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [8, 8], "opaque": true } ] },
+            { "id": "r", "position": [4, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [8, 8], "opaque": true } ] })",
+         0, Bands{{0.25f, 0.3f}, {0.7f, 0.75f}}},
+        {"a room narrower than the view hides no row", zoom,
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [10, 8], "opaque": true } ] })",
+         0, Bands{{0.25f, 0.75f}}},
+        {"a room that is not opaque, or fades, or is behind, hides nothing", zoom,
+         R"(,{ "id": "a", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8] } ] },
+            { "id": "b", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8], "opaque": true, "color": [1, 1, 1, 0.5] } ] },
+            { "id": "c", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8], "opaque": true, "sortingLayer": -2 } ] })",
+         0, Bands{{0.25f, 0.75f}}},
+        {"a room a script can move hides nothing", zoom,
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8], "opaque": true }, { "type": "ArtHolder" } ] })",
+         0, Bands{{0.25f, 0.75f}}},
+        {"planned again mid-zoom: for the widest view since the load", zoom, "", 6, Bands{{0.2f, 0.8f}}},
+        {"a camera that does not zoom: all of it", R"({ "id": "cam", "components": [ )" + still + " ] }", "", 0,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.camera + wall + c.objects, "", 400, 300);
+        const ArtPlan plan = planArt(*engine, 400, 300, false, {}, c.widest);
+        auto found = plan.rowsShown.find("art/wall.svg");
+        ASSERT_EQ(found != plan.rowsShown.end(), c.wall.has_value());
+        if (!c.wall) continue;
+        ASSERT_EQ(found->second.size(), c.wall->size());
+        for (size_t i = 0; i < c.wall->size(); ++i) {
+            EXPECT_NEAR(found->second[i].first, (*c.wall)[i].first, 1e-4);
+            EXPECT_NEAR(found->second[i].second, (*c.wall)[i].second, 1e-4);
+        }
+        EXPECT_EQ(plan.rowsShown.count("art/room.svg"), 0u) << "what is all in view shows whole";
+    }
+
+    // A wall that something else shows too (a script's art), or that moves, can show whole.
+    start(zoom + wall + R"(,{ "id": "h", "components": [ { "type": "ArtHolder", "look": "art/wall.svg" } ] })", "", 400, 300);
+    EXPECT_EQ(planArt(*engine, 400, 300).rowsShown.count("art/wall.svg"), 0u);
+    start(zoom + R"(,{ "id": "wall", "components": [ { "type": "SpriteRenderer", "sprite": "art/wall.svg", "size": [20, 20] }, { "type": "ArtHolder" } ] })",
+          "", 400, 300);
+    EXPECT_EQ(planArt(*engine, 400, 300).rowsShown.count("art/wall.svg"), 0u);
 }
 
 }  // namespace

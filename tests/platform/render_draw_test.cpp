@@ -596,4 +596,82 @@ TEST(CanvasStrips, APlanWhileStripsAreComingStillEndsWithTheWholePicture) {
     EXPECT_LE(run.worst, 6) << "largest difference at row " << run.worstRow << ": a strip missing or doubled";
 }
 
+// A zooming camera's widest view (10 units high) shows the middle half of the rows of a 20 x 20
+// picture: the strips outside it are made small, and the screen is what it is with the picture
+// made whole (as for one that something could move: here a sound source on its object). Shown
+// after all (the camera pulled back beyond its widest), the small strips stand for their rows.
+TEST(CanvasStrips, RowsNoViewShowsAreMadeSmallAndTheScreenStaysTheSame) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;
+    struct Drawn {
+        std::vector<Uint8> pixels, pulledBack;
+        size_t bytes = 0;
+    };
+    auto read = [&](SDL_Surface* target, std::vector<Uint8>& into) {
+        for (int y = 0; y < side; ++y) {
+            auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
+            into.insert(into.end(), row, row + side * 4);
+        }
+    };
+    auto draw = [&](const std::string& extra) {
+        Drawn out;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        EXPECT_TRUE(r);
+        if (!r) return out;
+        {
+            Engine::Options o;
+            o.fixedStep = true;
+            o.screenWidth = o.screenHeight = side;
+            Engine engine(o);
+            auto scene = parseScene(R"({ "objects": [
+                { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "smallestSize": 5, "background": [0, 0, 0, 1] } ] },
+                { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [20, 20] })" +
+                                        extra + " ] } ] }",
+                                    "rows.json");
+            EXPECT_TRUE(scene.scene);
+            if (!scene.scene) return out;
+            engine.addScene(0, scene.scene);
+            engine.start(0);
+            engine.frame(0);
+            SdlCanvas canvas(r, RasterMode::Threaded);
+            canvas.beginFrame();
+            canvas.prepare(engine);
+            canvas.finish();
+            engine.draw(canvas);
+            SDL_RenderPresent(r);
+            EXPECT_EQ(canvas.stats().drawThread, 0u);
+            out.bytes = canvas.stats().bytes;
+            read(target, out.pixels);
+            Camera::main()->orthographicSize = 10;  // all of the picture on the screen
+            canvas.beginFrame();
+            engine.draw(canvas);
+            SDL_RenderPresent(r);
+            read(target, out.pulledBack);
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+        return out;
+    };
+    const Drawn rows = draw(""), whole = draw(R"(, { "type": "AudioSource" })");
+    ASSERT_EQ(rows.pixels.size(), whole.pixels.size());
+    // Three screens at most: 1733 x 1733 pixels, in six strips of 289 rows; rows 433 to 1300 show.
+    const size_t n = 1733;
+    EXPECT_EQ(whole.bytes, n * n * 4);
+    EXPECT_LE(rows.bytes, (n * 4 * 289 + 2 * (n / 8 + 1) * (289 / 8 + 1)) * 4) << "four strips full size, two an eighth each way";
+    EXPECT_GE(rows.bytes, n * 4 * 289 * 4);
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < rows.pixels.size(); ++i)
+        if (std::abs(int(rows.pixels[i]) - int(whole.pixels[i])) > worst)
+            worst = std::abs(int(rows.pixels[i]) - int(whole.pixels[i])), at = i;
+    EXPECT_LE(worst, 6) << "largest difference at row " << at / (side * 4);
+    // Pulled back: each screen row close to the whole picture's on the whole (blurred, not missing).
+    for (int y = 0; y < side; ++y) {
+        long diff = 0;
+        for (int i = y * side * 4; i < (y + 1) * side * 4; ++i) diff += std::abs(int(rows.pulledBack[i]) - int(whole.pulledBack[i]));
+        ASSERT_LE(diff / (side * 3), 12) << "row " << y << " of the pulled-back screen";
+    }
+}
+
 }  // namespace
