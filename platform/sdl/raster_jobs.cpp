@@ -115,6 +115,20 @@ void SvgFile::readRoot() {
     vy = y;
     vw = bw;
     vh = bh;
+    bounds.scan(bytes, rootEnd, rootAttributes);
+}
+
+std::string SvgFile::stripText(int fullW, int fullH, int first, int count) const {
+    const float top = vy + vh * float(first) / float(fullH), high = vh * float(count) / float(fullH);
+    char root[256];
+    std::snprintf(root, sizeof root,
+                  " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", fullW,
+                  count, double(vx), double(top), double(vw), double(high));
+    std::string text = bytes.substr(0, rootBegin) + "<svg" + rootAttributes + root;
+    // What is kept reaches two pixels past the strip on every side, for antialiasing.
+    const float padX = 2 * vw / float(fullW), padY = 2 * high / float(count);
+    bounds.appendCulled(text, bytes, rootEnd, vx - padX, top - padY, vx + vw + padX, top + high + padY);
+    return text;
 }
 
 void Raster::make() {

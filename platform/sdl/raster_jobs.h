@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/svg_bounds.h"
+
 struct SDL_Surface;
 
 namespace eng {
@@ -29,10 +31,15 @@ struct SvgFile {
     size_t rootBegin = 0, rootEnd = 0;
     std::string rootAttributes;
     float width = 0, height = 0, vx = 0, vy = 0, vw = 0, vh = 0;
+    // Where each element of the root's content lies, so a part leaves out what lies elsewhere.
+    SvgBounds bounds;
 
-    // Reads the root <svg> element's size and view box from `bytes`; leaves width 0 when it
-    // cannot.
+    // Reads the root <svg> element's size and view box from `bytes`, and its elements' bounds;
+    // leaves width 0 when it cannot.
     void readRoot();
+    // The text of an SVG whose whole image is rows first .. first + count of the picture made
+    // at fullW x fullH, without the elements that cannot touch those rows.
+    std::string stripText(int fullW, int fullH, int first, int count) const;
 };
 
 // One raster job and, once made, its surface.
