@@ -118,37 +118,29 @@ void SvgFile::readRoot() {
     bounds.scan(bytes, rootEnd, rootAttributes);
 }
 
-std::string SvgFile::stripText(int fullW, int fullH, int first, int count) const {
+std::string SvgFile::stripText(int fullH, int first, int count, int width, int height) const {
     const float top = vy + vh * float(first) / float(fullH), high = vh * float(count) / float(fullH);
     char root[256];
     std::snprintf(root, sizeof root,
-                  " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", fullW,
-                  count, double(vx), double(top), double(vw), double(high));
+                  " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", width,
+                  height, double(vx), double(top), double(vw), double(high));
     std::string text = bytes.substr(0, rootBegin) + "<svg" + rootAttributes + root;
     // What is kept reaches two pixels past the strip on every side, for antialiasing.
-    const float padX = 2 * vw / float(fullW), padY = 2 * high / float(count);
+    const float padX = 2 * vw / float(width), padY = 2 * high / float(height);
     bounds.appendCulled(text, bytes, rootEnd, vx - padX, top - padY, vx + vw + padX, top + high + padY);
     return text;
 }
 
+std::string Raster::stripText() const {
+    // With a few rows of its neighbours above and below, drawn over by them: a strip's edge is
+    // sampled and antialiased as inside the whole picture, so no seam shows.
+    return file->stripText(fullH, y0 - padTop, rows + padTop + padBottom, stripWidth(), stripHeight());
+}
+
 void Raster::make() {
-    if (rows > 0) {
-        // The strip is the whole image of an SVG whose view box is the strip's part.
-        const SvgFile& f = *file;
-        // With a few rows of its neighbours above and below, drawn over by them: a strip's
-        // edge is sampled and antialiased as inside the whole picture, so no seam shows.
-        const int first = y0 - padTop, count = rows + padTop + padBottom;
-        float top = f.vy + f.vh * float(first) / float(fullH), high = f.vh * float(count) / float(fullH);
-        const int W = stripWidth(), H = stripHeight();
-        char root[256];
-        std::snprintf(root, sizeof root,
-                      " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\">", W,
-                      H, double(f.vx), double(top), double(f.vw), double(high));
-        std::string text = f.bytes.substr(0, f.rootBegin) + "<svg" + f.rootAttributes + root + f.bytes.substr(f.rootEnd);
-        surface = rasterise(text, W, H);
-    } else {
-        surface = rasterise(file->bytes, w, h);
-    }
+    // A strip is the whole image of an SVG whose view box is the strip's part.
+    if (rows > 0) surface = rasterise(stripText(), stripWidth(), stripHeight());
+    else surface = rasterise(file->bytes, w, h);
     if (!surface) error = IMG_GetError();
 }
 

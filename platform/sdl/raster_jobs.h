@@ -37,9 +37,9 @@ struct SvgFile {
     // Reads the root <svg> element's size and view box from `bytes`, and its elements' bounds;
     // leaves width 0 when it cannot.
     void readRoot();
-    // The text of an SVG whose whole image is rows first .. first + count of the picture made
-    // at fullW x fullH, without the elements that cannot touch those rows.
-    std::string stripText(int fullW, int fullH, int first, int count) const;
+    // The text of an SVG whose whole image, width x height pixels, is rows first .. first +
+    // count of the picture made fullH rows high, without the elements that cannot touch them.
+    std::string stripText(int fullH, int first, int count, int width, int height) const;
 };
 
 // One raster job and, once made, its surface.
@@ -62,6 +62,8 @@ struct Raster {
     void make();  // rasterises: surface, or error
     int stripWidth() const;  // a strip's surface, in pixels
     int stripHeight() const;
+    // A strip's SVG text, as make() rasterises it.
+    std::string stripText() const;
     // The job as strips of about stripPixels each when the file is larger than that (its
     // full size is then set); else the job itself. rowsShown (bands of the height, fractions
     // from the top, as ArtPlan::rowsShown; null: all of it shows): strips that meet none of

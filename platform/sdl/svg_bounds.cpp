@@ -346,28 +346,32 @@ bool readAttributes(const char*& p, const char* end, std::vector<Attribute>& out
     }
 }
 
-// The value of every attribute `name` in the text; false when one is not a plain length.
-bool largest(std::string_view text, const char* name, double& out) {
-    const size_t n = std::strlen(name);
-    for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + n)) {
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-')) continue;
-        size_t q = at + n;
-        while (q < text.size() && space(text[q])) ++q;
-        if (q >= text.size() || text[q] != '=') {
-            if (q < text.size() && text[q] == ':') return false;  // in a style
-            continue;
-        }
-        ++q;
-        while (q < text.size() && space(text[q])) ++q;
-        if (q >= text.size() || (text[q] != '"' && text[q] != '\'')) return false;
-        const size_t close = text.find(text[q], q + 1);
-        if (close == std::string_view::npos) return false;
+// How a shape's stroke is drawn, as its group passes it on.
+struct Stroke {
+    bool drawn = false;  // no stroke unless one is given
+    double width = 1, miterLimit = 4;
+
+    // Takes an attribute of the stroke's; false when its value is not understood.
+    bool take(const Attribute& a) {
         double v;
-        if (!length(text.substr(q + 1, close - q - 1), v)) return false;
-        out = std::max(out, std::fabs(v));
+        if (a.name == "stroke") {
+            std::string_view paint = a.value;
+            while (!paint.empty() && space(paint.front())) paint.remove_prefix(1);
+            while (!paint.empty() && space(paint.back())) paint.remove_suffix(1);
+            drawn = paint != "none";
+        } else if (a.name == "stroke-width") {
+            if (!length(a.value, v)) return false;
+            width = std::fabs(v);
+        } else if (a.name == "stroke-miterlimit") {
+            if (!length(a.value, v)) return false;
+            miterLimit = std::fabs(v);
+        }
+        return true;
     }
-    return true;
-}
+    // How far joins and caps reach out from the outline, at most: half the width times the
+    // miter limit (square caps reach less), and a quarter more.
+    double reach() const { return drawn ? 1.25 * width * std::max(miterLimit, 2.0) / 2 : 0; }
+};
 
 }  // namespace
 
@@ -378,21 +382,20 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
     if (text.find("<style") != std::string_view::npos || text.find("<use") != std::string_view::npos ||
         text.find("<![CDATA[") != std::string_view::npos)
         return;
-    double strokeWidth = 1, miterLimit = 4;
-    if (!largest(text, "stroke-width", strokeWidth) || !largest(text, "stroke-miterlimit", miterLimit)) return;
-    // Joins and caps of the widest stroke reach at most half its width times the miter
-    // limit out from the outline; twice that, and a little, is kept around every shape.
-    const double reach = strokeWidth * std::max(miterLimit, 2.0);
+    // A little is kept around every shape beyond its outline and stroke.
     constexpr double kSlack = 2;
 
     std::vector<Attribute> attributes;
     bool selfClosing = false;
+    Stroke rootStroke;
     {
         std::string attrs = rootAttributes + ">";
         const char* p = attrs.data();
         if (!readAttributes(p, attrs.data() + attrs.size(), attributes, selfClosing)) return;
-        for (const Attribute& a : attributes)
+        for (const Attribute& a : attributes) {
             if (!plain(a.name) && a.name != "version" && a.name != "xmlns" && a.name.substr(0, 6) != "xmlns:") return;
+            if (!rootStroke.take(a)) return;
+        }
     }
 
     struct Frame {
@@ -400,8 +403,9 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
         int element;  // the element it is, or -1
         bool opaque;  // its content is kept as it is
         Matrix m;
+        Stroke stroke;
     };
-    std::vector<Frame> stack{{"svg", -1, false, Matrix{}}};
+    std::vector<Frame> stack{{"svg", -1, false, Matrix{}, rootStroke}};
     std::vector<Box> boxes;  // each element's, in root units
     auto fail = [&] { elements_.clear(); };
     // An element that is done counts in its group's box (or makes it unknown).
@@ -467,13 +471,14 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
         if (parent.opaque || (!shape && n != "g")) {
             // Anything else (and all within it) is kept, and so is the group it is in.
             if (!parent.opaque) unknownInParent();
-            if (!selfClosing) stack.push_back({n, -1, true, parent.m});
+            if (!selfClosing) stack.push_back({n, -1, true, parent.m, parent.stroke});
             continue;
         }
         Element e;
         e.begin = size_t(tag - start);
         e.end = size_t(p - start);
         Matrix m = parent.m;
+        Stroke stroke = parent.stroke;
         auto get = [&](const char* key) -> std::string_view {
             for (const Attribute& a : attributes)
                 if (a.name == key) return a.value;
@@ -492,6 +497,8 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
                 else e.known = false;
             } else if (!plain(a.name)) {
                 e.known = false;  // a style, an id (something may refer to it), a filter, a clip...
+            } else if (!stroke.take(a)) {
+                e.known = false;
             }
         }
         Box box;
@@ -514,7 +521,7 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
             for (size_t i = 0; i + 1 < pts.size(); i += 2)
                 box.add(m.a * pts[i] + m.c * pts[i + 1] + m.e, m.b * pts[i] + m.d * pts[i + 1] + m.f);
             if (!box.empty()) {
-                const double grow = reach * m.largestScale() + kSlack;
+                const double grow = stroke.reach() * m.largestScale() + kSlack;
                 box.x0 -= grow;
                 box.y0 -= grow;
                 box.x1 += grow;
@@ -527,7 +534,7 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
         if (!e.known && !shape) {
             // A group not understood is kept with all it holds.
             unknownInParent();
-            if (!selfClosing) stack.push_back({n, -1, true, m});
+            if (!selfClosing) stack.push_back({n, -1, true, m, stroke});
             continue;
         }
         const int index = int(elements_.size());
@@ -535,7 +542,7 @@ void SvgBounds::scan(const std::string& bytes, size_t begin, const std::string& 
         elements_.push_back(e);
         boxes.push_back(box);
         if (selfClosing) fold(index);
-        else stack.push_back({n, index, shape, m});  // what a shape holds is part of it
+        else stack.push_back({n, index, shape, m, stroke});  // what a shape holds is part of it
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element& e = elements_[i];

@@ -34,9 +34,10 @@ std::shared_ptr<SvgFile> uncut(const SvgFile& f) {
 
 struct Strip {
     int fullW, fullH, y0, rows;
+    int shrink = 1;
 };
 
-Raster stripOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
+Raster jobOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
     Raster r;
     r.path = f->full;
     r.file = std::move(f);
@@ -46,6 +47,12 @@ Raster stripOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
     r.rows = s.rows;
     r.padTop = std::min(2, s.y0);
     r.padBottom = std::min(2, s.fullH - s.y0 - s.rows);
+    r.shrink = s.shrink;
+    return r;
+}
+
+Raster stripOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
+    Raster r = jobOf(std::move(f), s);
     r.make();
     return r;
 }
@@ -70,7 +77,7 @@ std::pair<long, int> compare(const SDL_Surface* a, const SDL_Surface* b) {
 // Makes the strip from the culled and from the whole text; they must match to the byte.
 void expectSameStrip(const std::shared_ptr<SvgFile>& f, const Strip& s) {
     SCOPED_TRACE(f->full + " at " + std::to_string(s.fullW) + "x" + std::to_string(s.fullH) + ", rows " +
-                 std::to_string(s.y0) + " +" + std::to_string(s.rows));
+                 std::to_string(s.y0) + " +" + std::to_string(s.rows) + ", 1/" + std::to_string(s.shrink));
     Raster cut = stripOf(f, s), whole = stripOf(uncut(*f), s);
     ASSERT_TRUE(cut.surface) << cut.error;
     ASSERT_TRUE(whole.surface) << whole.error;
@@ -102,7 +109,7 @@ const char* kFixture = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100"
 TEST(SvgCulling, AStripLeavesOutWhatLiesElsewhereAndKeepsWhatIsNotUnderstood) {
     auto f = svgOf(kFixture, "fixture.svg");
     ASSERT_GT(f->width, 0);
-    const std::string top = f->stripText(100, 1000, 0, 50);
+    const std::string top = jobOf(f, {100, 1000, 0, 50}).stripText();
     struct Case {
         const char* marker;
         bool kept;
@@ -129,7 +136,7 @@ TEST(SvgCulling, AStripLeavesOutWhatLiesElsewhereAndKeepsWhatIsNotUnderstood) {
     EXPECT_NE(top.find("</svg>"), std::string::npos);
 
     // The bottom keeps what is there, and what is near the top is gone.
-    const std::string bottom = f->stripText(100, 1000, 880, 120);
+    const std::string bottom = jobOf(f, {100, 1000, 880, 120}).stripText();
     EXPECT_NE(bottom.find("#a00002"), std::string::npos);
     EXPECT_NE(bottom.find("#a00005"), std::string::npos);
     EXPECT_EQ(bottom.find("#a00003"), std::string::npos);
@@ -149,7 +156,7 @@ TEST(SvgCulling, FilesNotUnderstoodAreMadeWhole) {
         auto f = svgOf(text, "unread.svg");
         ASSERT_GT(f->width, 0) << extra;
         EXPECT_EQ(f->bounds.elements(), 0u) << extra;
-        EXPECT_NE(f->stripText(10, 100, 0, 10).find("#a00001"), std::string::npos) << extra;
+        EXPECT_NE(jobOf(f, {10, 100, 0, 10}).stripText().find("#a00001"), std::string::npos) << extra;
     }
 }
 
@@ -185,6 +192,9 @@ TEST_P(SvgCullingArt, StripsMatchTheWholeText) {
                 rows = std::min(rows, fullH);
                 for (int y0 : {0, (fullH - rows) / 2, fullH - rows}) expectSameStrip(f, {fullW, fullH, y0, rows});
             }
+            // A strip no view shows is made smaller.
+            const int rows = std::min(120, fullH);
+            expectSameStrip(f, {fullW, fullH, (fullH - rows) / 2, rows, 8});
         }
     }
 }
@@ -199,6 +209,6 @@ TEST(SvgCulling, AStripOfTheHallLeavesOutMostOfIt) {
     auto f = svgOf(bytes.str(), "hall/room.svg");
     ASSERT_GT(f->bounds.elements(), 300u);
     const int fullW = 3000, fullH = int(std::ceil(f->height * float(fullW) / f->width));
-    const std::string strip = f->stripText(fullW, fullH, fullH / 2, 40);
+    const std::string strip = jobOf(f, {fullW, fullH, fullH / 2, 40}).stripText();
     EXPECT_LT(strip.size(), f->bytes.size() / 2);
 }
