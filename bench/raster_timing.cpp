@@ -1,5 +1,7 @@
 // Rasterisation of each scene's art: every file the scene can show, at the pixel size the
-// canvas plans for it at 1920 x 1080, made with one thread and with every core. Best of five.
+// canvas plans for it at 1920 x 1080, made with one thread and with every core; and on one
+// thread in the sliced rasteriser's strips (128 K pixels), each strip's text culled (as the
+// game makes them) and whole. Best of five.
 //
 //   build/bench-raster [--w 1920] [--h 1080] [--repeat 5] [--list SCENE]   (--list: the plan of a scene)
 //   build/bench-raster --strips art/hall/room.svg [--width 3000] [--pixels 131072]
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
     eng::assets::setSceneDir(SMILE_SOURCE_DIR "/scenes");
     if (!stripsOf.empty()) return strips(stripsOf, width, pixels, repeat);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("%-7s %6s %9s %12s %12s %8s\n", "scene", "files", "Mpixels", "1 thread ms", "all ms", "speed-up");
+    std::printf("%-7s %6s %9s %12s %12s %8s %13s %13s\n", "scene", "files", "Mpixels", "1 thread ms", "all ms",
+                "speed-up", "strips ms", "uncut ms");
     for (auto& [index, file] : eng::sceneFiles(eng::assets::sceneDir())) {
         eng::Engine::Options o;
         o.fixedStep = true;
@@ -106,17 +109,19 @@ int main(int argc, char** argv) {
             for (auto& [path, size] : jobs) std::printf("  %-40s %5d x %5d\n", path.c_str(), size.first, size.second);
         double px = 0;
         for (auto& [path, size] : jobs) px += double(size.first) * size.second;
-        auto best = [&](int threads) {
+        auto best = [&](int threads, double stripPixels = 0, bool cull = true) {
             double b = 1e30;
             for (int k = 0; k < repeat; ++k) {
                 auto t0 = std::chrono::steady_clock::now();
-                eng::rasteriseForBenchmark(jobs, threads);
+                eng::rasteriseForBenchmark(jobs, threads, stripPixels, cull);
                 b = std::min(b, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
             return b;
         };
         double one = best(1), all = best(0);
-        std::printf("%-7d %6zu %9.2f %12.1f %12.1f %7.2fx\n", index, jobs.size(), px / 1e6, one, all, one / all);
+        double strips = best(1, 128 * 1024), uncut = best(1, 128 * 1024, false);
+        std::printf("%-7d %6zu %9.2f %12.1f %12.1f %7.2fx %13.1f %13.1f\n", index, jobs.size(), px / 1e6, one, all,
+                    one / all, strips, uncut);
     }
     std::printf("(%u cores; all = %u threads)\n", cores, cores);
     return 0;

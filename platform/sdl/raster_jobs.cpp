@@ -383,7 +383,8 @@ std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode, unsigned threads) {
     return std::make_unique<SlicedJobs>();
 }
 
-int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads) {
+int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads,
+                          double stripPixels, bool cull) {
     std::vector<Raster> list;
     for (auto& [path, size] : jobs) {
         auto full = assets::resolve(path);
@@ -393,13 +394,15 @@ int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int
         auto f = std::make_shared<SvgFile>();
         f->bytes = std::move(*read);
         f->readRoot();
+        if (!cull) f->bounds = SvgBounds{};
         Raster r;
         r.path = path;
         r.file = f;
         r.w = size.first;
         r.h = size.second;
         // One thread makes each file whole, as a plain program would; all threads as a plan does.
-        if (threads == 1) list.push_back(std::move(r));
+        if (stripPixels > 0) for (Raster& part : Raster::split(std::move(r), stripPixels)) list.push_back(std::move(part));
+        else if (threads == 1) list.push_back(std::move(r));
         else for (Raster& part : Raster::split(std::move(r), kThreadedStripPixels)) list.push_back(std::move(part));
     }
     std::atomic<size_t> next{0};

@@ -112,7 +112,11 @@ std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode = RasterMode::Automat
 void freeRasters(std::deque<Raster>& rasters);
 
 // Rasterises every file of `jobs` (path, width, height) with `threads` threads (0: one per
-// core) and drops the results; for benchmarks. Returns the number of rasters made.
-int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads);
+// core) and drops the results; for benchmarks. One thread makes each file whole, more make
+// large art in strips as the canvas does; stripPixels > 0: strips of that size however many
+// threads, each from the file's whole text when `cull` is false. Returns the number of rasters
+// made.
+int rasteriseForBenchmark(const std::vector<std::pair<std::string, std::pair<int, int>>>& jobs, int threads,
+                          double stripPixels = 0, bool cull = true);
 
 }  // namespace eng
