@@ -16,6 +16,9 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <sched.h>
+#endif
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -36,7 +39,16 @@ constexpr double kThreadedStripPixels = 512 * 1024;
 constexpr double kSlicedStripPixels = 128 * 1024;
 constexpr int kMinSlicedRows = 8;  // a slow strip is halved down to this many rows
 
-unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on: under an affinity mask (taskset, a container's share)
+// fewer than the machine has.
+unsigned cores() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Text with no <svg> element at all is refused here: SDL_image's loader would keep (leak) the
 // empty image it parses from it. The loader leaves its stream open: it is closed here.
@@ -235,6 +247,9 @@ public:
     void work(double) override {}
     bool waitSome() override {
         std::unique_lock<std::mutex> lock(m_);
+        // Rather than sit idle, the waiting thread makes a job too (on two cores the one worker
+        // would otherwise make them alone).
+        if (done_.empty() && !jobs_.empty()) makeOne(lock);
         finished_.wait(lock, [this] { return !done_.empty() || (jobs_.empty() && busy_ == 0); });
         return !jobs_.empty() || busy_ > 0;
     }
@@ -262,16 +277,21 @@ private:
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
             if (stop_) return;
-            Raster r = std::move(jobs_.front());
-            jobs_.pop_front();
-            ++busy_;
-            lock.unlock();
-            r.make();
-            lock.lock();
-            --busy_;
-            done_.push_back(std::move(r));
-            finished_.notify_all();
+            makeOne(lock);
         }
+    }
+
+    // Makes the next job with the lock released; called with it held and jobs waiting.
+    void makeOne(std::unique_lock<std::mutex>& lock) {
+        Raster r = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        r.make();
+        lock.lock();
+        --busy_;
+        done_.push_back(std::move(r));
+        finished_.notify_all();
     }
 
     std::mutex m_;

@@ -31,7 +31,34 @@ void SdlCanvas::beginFrame() {
     cache_.beginFrame(w, h);
 }
 
+void SdlCanvas::warmUp() {
+    // A software GL (Mesa's llvmpipe) compiles a shader for each kind of draw the first time it
+    // is drawn, several ms each: a tinted rectangle, art blended and art copied without
+    // blending. All three are drawn here, in the first frame (a scene's load), where the clear
+    // that follows paints over them, so no later frame compiles one.
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    if (tex) {
+        const Uint32 pixels[9] = {};
+        SDL_UpdateTexture(tex, nullptr, pixels, 3 * 4);
+        const SDL_FRect dst{0, 0, 2, 2};
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 128);
+    const SDL_FRect rect{0, 0, 2, 2};
+    SDL_RenderFillRectF(r_, &rect);
+    SDL_RenderFlush(r_);  // drawn now, while the texture lives
+    if (tex) SDL_DestroyTexture(tex);
+}
+
 void SdlCanvas::clear(Color c) {
+    if (!warmed_) {
+        warmed_ = true;
+        warmUp();
+    }
     SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), 255);
     SDL_RenderClear(r_);
 }

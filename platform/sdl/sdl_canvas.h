@@ -66,8 +66,12 @@ private:
     void draw(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint, bool flipX,
               float srcFraction, bool blend);
 
+    // Draws once each kind of draw the game makes, before the first frame's clear.
+    void warmUp();
+
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
+    bool warmed_ = false;
     TextureCache cache_;
 };
 
