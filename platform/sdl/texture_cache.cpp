@@ -27,6 +27,11 @@ TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(rendere
     // the system when freed; left to itself the C library soon keeps buffers of a few MB in
     // its heap, which stays as large as the most art ever held.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // That fixed threshold also keeps the heap's trim threshold at its small default, so the
+    // few MB a software GL allocates and frees every frame (its draw lists) would be handed back
+    // and faulted in again each frame, on the drawing thread: up to 4 MB free at the heap's
+    // top are kept.
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     int w = 0, h = 0;
