@@ -247,9 +247,6 @@ public:
     void work(double) override {}
     bool waitSome() override {
         std::unique_lock<std::mutex> lock(m_);
-        // Rather than sit idle, the waiting thread makes a job too (on two cores the one worker
-        // would otherwise make them alone).
-        if (done_.empty() && !jobs_.empty()) makeOne(lock);
         finished_.wait(lock, [this] { return !done_.empty() || (jobs_.empty() && busy_ == 0); });
         return !jobs_.empty() || busy_ > 0;
     }
@@ -277,21 +274,16 @@ private:
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
             if (stop_) return;
-            makeOne(lock);
+            Raster r = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
+            lock.unlock();
+            r.make();
+            lock.lock();
+            --busy_;
+            done_.push_back(std::move(r));
+            finished_.notify_all();
         }
-    }
-
-    // Makes the next job with the lock released; called with it held and jobs waiting.
-    void makeOne(std::unique_lock<std::mutex>& lock) {
-        Raster r = std::move(jobs_.front());
-        jobs_.pop_front();
-        ++busy_;
-        lock.unlock();
-        r.make();
-        lock.lock();
-        --busy_;
-        done_.push_back(std::move(r));
-        finished_.notify_all();
     }
 
     std::mutex m_;
@@ -396,7 +388,7 @@ std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode, unsigned threads) {
     if (mode == RasterMode::Automatic) mode = RasterMode::Sliced;
 #endif
     if (mode != RasterMode::Sliced) {
-        auto jobs = std::make_unique<ThreadedJobs>(threads > 0 ? threads : std::max(1u, cores() - 1));
+        auto jobs = std::make_unique<ThreadedJobs>(threads > 0 ? threads : std::max(4u, cores() - 1));
         if (jobs->started()) return jobs;
         diagnostic("engine", "no worker thread can be started: art is rasterised between frames");
     }

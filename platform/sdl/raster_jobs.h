@@ -90,8 +90,8 @@ public:
     // Time for the jobs on the calling thread (sliced: jobs are made until `seconds` are
     // spent, at least one; threaded: nothing, the workers are at it).
     virtual void work(double seconds) = 0;
-    // Waits until a raster is made or every job is (sliced: makes one; threaded: the caller
-    // makes one meanwhile when one is waiting); true while jobs are left.
+    // Waits until a raster is made or every job is (sliced: makes one); true while jobs are
+    // left.
     virtual bool waitSome() = 0;
     // The rasters made since the last call, in the order they were made.
     virtual std::deque<Raster> takeDone() = 0;
@@ -102,11 +102,13 @@ public:
 };
 
 // The raster jobs of the mode asked for; threads 0: one per core the process may run on (its
-// affinity) but one, which is left to the renderer (a software GL draws on its own threads), at
-// least one. Automatic (and Threaded where no thread can be made) gives the sliced ones when
-// threads are not available: a build without threads, or the first worker thread failing to
-// start. The environment variable SMILE_SAFARI_RASTER
-// ("threaded" or "sliced") overrides Automatic, for benchmarks.
+// affinity) but one, which is left to the renderer, and at least four: a software GL draws the
+// frames after a load on threads of its own, one per core, and on two cores one worker alone
+// would get little of them (the art would come in later); four get a fair share. Automatic
+// (and Threaded where no thread can be made) gives the sliced ones when threads are not
+// available: a build without threads, or the first worker thread failing to start. The
+// environment variable SMILE_SAFARI_RASTER ("threaded" or "sliced") overrides Automatic, for
+// benchmarks.
 std::unique_ptr<RasterJobs> makeRasterJobs(RasterMode mode = RasterMode::Automatic, unsigned threads = 0);
 
 // Frees the surfaces of rasters that are dropped.

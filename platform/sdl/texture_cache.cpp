@@ -279,13 +279,34 @@ void TextureCache::takeFinished(bool all) {
     for (Raster& r : jobs_->takeDone()) ready_.push_back(std::move(r));
     // During play the rasters made larger are uploaded until the frame's upload time is spent
     // (at least one), so no frame waits long on uploads; the one drawn meanwhile stands in.
-    const auto started = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
     bool uploaded = false;
+    // The rate of uploads, from each one during play: its time over its pixels.
+    auto lastBegun = started;
+    double lastPixels = 0;
+    auto measure = [&](Clock::time_point now) {
+        if (lastPixels <= 0) return;
+        double rate = std::chrono::duration<double>(now - lastBegun).count() / lastPixels;
+        // One slow upload (the thread preempted) moves the rate little.
+        if (uploadPerPixel_ > 0) rate = std::min(rate, 2 * uploadPerPixel_);
+        uploadPerPixel_ = uploadPerPixel_ > 0 ? 0.75 * uploadPerPixel_ + 0.25 * rate : rate;
+        lastPixels = 0;
+    };
     while (!ready_.empty()) {
         Raster& r = ready_.front();
+        const auto now = Clock::now();
+        measure(now);
+        // What this upload would take at that rate: it waits for the next frame when it would
+        // end past the frame's upload time.
+        const double pixels = r.surface ? double(r.surface->w) * r.surface->h : 0;
         if (r.upsize && !all && uploaded &&
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= uploadSeconds_)
+            std::chrono::duration<double>(now - started).count() + pixels * uploadPerPixel_ >= uploadSeconds_)
             break;
+        if (r.upsize && !all) {
+            lastBegun = now;
+            lastPixels = pixels;
+        }
         Raster job = std::move(r);
         ready_.pop_front();
         auto it = textures_.find(job.path);
@@ -300,6 +321,7 @@ void TextureCache::takeFinished(bool all) {
             // Made for a scene that is gone, or overtaken by a plan or a larger one: not wanted.
             if (it == textures_.end() || it->second.pendingW != job.w || it->second.pendingH != job.h) {
                 if (job.surface) SDL_FreeSurface(job.surface);
+                lastPixels = 0;  // not an upload
                 continue;
             }
             if (job.rows > 0 && !assemble(job)) continue;
@@ -320,6 +342,7 @@ void TextureCache::takeFinished(bool all) {
         }
         upload(job.path, job);
     }
+    measure(Clock::now());
     feedLater();
 }
 

@@ -68,7 +68,9 @@ public:
     void setLoadBudget(double pixels) { loadBudget_ = pixels; }
     // The plan's limits (the memory budget); taken at the next plan.
     void setLimits(const ArtLimits& limits) { limits_ = limits; }
-    // Main-thread time for uploading rasters made after the load frame, each frame.
+    // Main-thread time for uploading rasters made after the load frame, each frame: a raster
+    // whose upload, at the rate measured so far, would end past it waits for the next frame
+    // (the first of a frame is always uploaded).
     void setUploadSeconds(double s) { uploadSeconds_ = s; }
     // Time the sliced raster jobs get on the drawing thread each frame.
     void setSliceSeconds(double s) { sliceSeconds_ = s; }
@@ -130,7 +132,8 @@ private:
     float plannedScale_ = 1;
     double loadBudget_ = 0;
     double sliceSeconds_ = 0.004;
-    double uploadSeconds_ = 0.004;
+    double uploadSeconds_ = 0.005;  // two large strips (about 2 ms each on a software GL) and small art
+    double uploadPerPixel_ = 0;  // seconds an uploaded pixel took, lately (0: none measured yet)
     ArtLimits limits_;
     RasterStats stats_;
 };
