@@ -333,6 +333,61 @@ TEST(MixerOnADevice, AClipSoundsAsItsFileToTheLastSampleInBothChannels) {
         ASSERT_EQ(left[i], 0) << "silence after the clip, at sample " << i;
 }
 
+// The music (a long clip, converted as it plays) looped on SDL's disk audio driver run as fast as
+// it goes: sample for sample the file (within one step), in both channels, going on with its
+// start after its end with no seam, and silent once stopped.
+TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
+    const std::string music = kBuildSounds + "/music.wav";
+    const std::vector<int16_t> clip = readWav(music);
+    ASSERT_GT(clip.size(), size_t(10 * 44100)) << "a long clip";
+    const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-music.raw");
+    size_t stoppedAfter = 0;  // samples the device had made when the music was stopped (at least)
+    {
+        SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string()), fast("SDL_DISKAUDIODELAY", "0");
+        auto mixer = eng::makeMixerAudio();
+        if (!mixer) GTEST_SKIP() << "SDL has no disk audio driver";
+        static std::atomic<int> blocks;
+        blocks = 0;
+        Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
+        EXPECT_NEAR(mixer->length(music), double(clip.size()) / 44100, 1e-4);
+        const int tune = mixer->play(music, 1, true);
+        ASSERT_GE(tune, 0);
+        const int wanted = blocks + int(clip.size() * 3 / 2 / 882) + 2;  // one and a half times through
+        for (int t = 0; blocks < wanted && t < 60000; ++t) SDL_Delay(1);
+        EXPECT_TRUE(mixer->playing(tune));
+        stoppedAfter = size_t(blocks) * 882;
+        mixer->stop(tune);
+        EXPECT_FALSE(mixer->playing(tune));
+        for (int until = blocks + 4; blocks < until;) SDL_Delay(1);
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(out);
+    std::vector<int16_t> left(bytes.size() / 4), right(bytes.size() / 4);
+    for (size_t i = 0; i < left.size(); ++i) {
+        std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+        std::memcpy(&right[i], bytes.data() + 4 * i + 2, 2);
+    }
+    // It starts on a block's edge: the first block that is not silent.
+    size_t first = 0;
+    while (first < left.size() && left[first] == 0 && right[first] == 0) ++first;
+    first -= first % 882;
+    const size_t through = clip.size() * 3 / 2;
+    ASSERT_GE(left.size(), first + through);
+    ASSERT_LE(first + through, stoppedAfter + 882);
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < through; ++i) {
+        const int d = std::max(std::abs(left[first + i] - clip[i % clip.size()]), std::abs(right[first + i] - clip[i % clip.size()]));
+        if (d > worst) worst = d, at = i;
+    }
+    EXPECT_LE(worst, 1) << "at sample " << at << " of the music (" << clip.size() << " long)";
+    long after = 0;
+    for (size_t i = left.size() - 4 * 882; i < left.size(); ++i) after += std::abs(left[i]) + std::abs(right[i]);
+    EXPECT_EQ(after, 0) << "silent once stopped";
+}
+
 // ---- synthesiser ----
 
 TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
