@@ -59,17 +59,20 @@ struct Range {
 };
 const Range* allowedRange(const std::string& component, const std::string& field) {
     static const Range particles{0, 10000};
+    static const Range unitBox{0, 1};
     if (component == "ParticleSystem" && (field == "burst" || field == "rate")) return &particles;
+    if (component == "SpriteRenderer" && (field == "opaqueMin" || field == "opaqueMax")) return &unitBox;
     return nullptr;
 }
 
+std::string text(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    std::ostringstream s;
+    s << d;
+    return s.str();
+}
+
 std::string outOfRange(const Range& r, double value) {
-    auto text = [](double d) {
-        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-        std::ostringstream s;
-        s << d;
-        return s.str();
-    };
     if (value >= r.min && value <= r.max) return {};
     return "expected a value from " + text(r.min) + " to " + text(r.max) + ", got " + text(value);
 }
@@ -415,7 +418,27 @@ private:
             }
             out.fields.push_back(std::move(f));
         }
+        if (ok && out.type == "SpriteRenderer") ok = opaqueRectangle(path, out);
         return ok;
+    }
+
+    // A sprite's opaque inner rectangle has both corners, the upper right one above and right of
+    // the lower left one.
+    bool opaqueRectangle(const std::string& path, const ComponentDesc& c) {
+        const Vec2 *lo = nullptr, *hi = nullptr;
+        for (auto& f : c.fields) {
+            if (f.name == "opaqueMin") lo = &std::get<Vec2>(f.value);
+            if (f.name == "opaqueMax") hi = &std::get<Vec2>(f.value);
+        }
+        if (!lo && !hi) return true;
+        if (!lo || !hi) {
+            fault(path, std::string("SpriteRenderer.") + (lo ? "opaqueMax" : "opaqueMin") + ": missing (opaqueMin and opaqueMax come together)");
+            return false;
+        }
+        if (hi->x > lo->x && hi->y > lo->y) return true;
+        fault(path, "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [" + text(hi->x) + ", " +
+                        text(hi->y) + "] against opaqueMin [" + text(lo->x) + ", " + text(lo->y) + "]");
+        return false;
     }
 
     // Where `id` does not name an object of the file, or its object lacks the component.
@@ -485,6 +508,9 @@ private:
             }
             case FieldKind::Vec2:
                 if (!numbers(v, 2, 2, n, why)) return why;
+                if (auto* r = allowedRange(type, fi.name))
+                    for (float x : n)
+                        if (why = outOfRange(*r, x); !why.empty()) return why;
                 f.value = Vec2{n[0], n[1]};
                 return {};
             case FieldKind::Vec3:

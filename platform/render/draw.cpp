@@ -36,6 +36,16 @@ struct UiItem {
     const Image* image;
 };
 
+// A sprite that hides what is behind it, and the pixels it hides.
+struct Cover {
+    size_t item;
+    PixelRect hole;
+};
+
+// A sprite is cut into at most about this many parts around the covers in front of it; beyond,
+// the covers further in front are not cut out.
+constexpr size_t kMostParts = 12;
+
 // Where a sprite renderer draws this frame, in canvas pixels.
 struct Placement {
     Vec2 c;
@@ -70,12 +80,59 @@ Placement place(const render_detail::View& view, const Object& o, const SpriteRe
     return p;
 }
 
-// The rectangle an opaque sprite hides: its own when it is upright (or upside down), untinted
-// in alpha; none otherwise.
-bool hides(const SpriteRenderer& s, const Placement& p) {
-    if (!s.opaque || !p.drawn || s.color.a < 1) return false;
+// Upright (or upside down), untinted in alpha: an opaque sprite or rectangle hides what is
+// behind it only then.
+bool upright(const SpriteRenderer& s, const Placement& p) {
+    if (!p.drawn || s.color.a < 1) return false;
     const float turn = std::fmod(std::fabs(p.rot), 180.f);
     return turn < 1e-3f || turn > 180.f - 1e-3f;
+}
+
+// An opaque sprite as a whole: drawn without blending.
+bool hides(const SpriteRenderer& s, const Placement& p) { return s.opaque && upright(s, p); }
+
+// The whole pixels a sprite certainly covers with opaque art (empty when none): its rectangle
+// when it is opaque, else its opaque inner rectangle less a pixel all round (filtering reaches
+// up to a pixel beyond the rectangle's art).
+PixelRect hole(const SpriteRenderer& s, const Placement& p) {
+    if (!upright(s, p)) return {};
+    float x0, y0, x1, y1, inset;
+    if (s.opaque) {
+        x0 = p.c.x - p.w / 2, x1 = p.c.x + p.w / 2, y0 = p.c.y - p.h / 2, y1 = p.c.y + p.h / 2;
+        inset = 0;
+    } else {
+        if (!(s.opaqueMax.x > s.opaqueMin.x && s.opaqueMax.y > s.opaqueMin.y)) return {};
+        // The art's unit box on the canvas: mirrored by flipX, both ways when upside down.
+        const bool turned = std::fabs(std::fmod(std::fabs(p.rot), 360.f) - 180.f) < 1e-3f;
+        const bool mirrorX = p.flip != turned;
+        const float ux0 = mirrorX ? 1 - s.opaqueMax.x : s.opaqueMin.x, ux1 = mirrorX ? 1 - s.opaqueMin.x : s.opaqueMax.x;
+        const float uy0 = turned ? 1 - s.opaqueMax.y : s.opaqueMin.y, uy1 = turned ? 1 - s.opaqueMin.y : s.opaqueMax.y;
+        const float left = p.c.x - p.w / 2, bottom = p.c.y - p.h / 2;
+        x0 = left + ux0 * p.w, x1 = left + ux1 * p.w, y0 = bottom + uy0 * p.h, y1 = bottom + uy1 * p.h;
+        inset = 1;
+    }
+    return {int(std::ceil(x0 + inset)), int(std::ceil(y0 + inset)), int(std::floor(x1 - inset)),
+            int(std::floor(y1 - inset))};
+}
+
+// The whole pixels a sprite may touch on the canvas.
+PixelRect touched(const Placement& p, const render_detail::View& view) {
+    return {int(std::floor(std::max(p.x0, 0.f))), int(std::floor(std::max(p.y0, 0.f))),
+            int(std::ceil(std::min(p.x1, view.width))), int(std::ceil(std::min(p.y1, view.height)))};
+}
+
+// Takes `cut` out of each rectangle of `parts` (which do not overlap, nor do the pieces): what
+// is left of one is at most four bands, below, above, left and right of the cut.
+void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
+    for (size_t i = parts.size(); i-- > 0;) {
+        const PixelRect a = parts[i];
+        if (cut.x0 >= a.x1 || cut.x1 <= a.x0 || cut.y0 >= a.y1 || cut.y1 <= a.y0) continue;
+        parts.erase(parts.begin() + long(i));
+        const int my0 = std::max(a.y0, cut.y0), my1 = std::min(a.y1, cut.y1);
+        const PixelRect bands[] = {{a.x0, a.y0, a.x1, my0}, {a.x0, my1, a.x1, a.y1}, {a.x0, my0, cut.x0, my1}, {cut.x1, my0, a.x1, my1}};
+        for (const PixelRect& b : bands)
+            if (!b.empty()) parts.push_back(b);
+    }
 }
 
 void drawParticles(Canvas& canvas, const render_detail::View& view, const ParticleSystem& ps) {
@@ -122,7 +179,8 @@ void drawScene(const Engine& engine, Canvas& canvas) {
     static thread_local std::vector<WorldItem> items;
     static thread_local std::vector<UiItem> ui;
     static thread_local std::vector<Placement> placements;
-    static thread_local std::vector<size_t> covers;  // items that hide what is behind them
+    static thread_local std::vector<Cover> covers;  // items that hide what is behind them
+    static thread_local std::vector<PixelRect> parts;
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -148,8 +206,9 @@ void drawScene(const Engine& engine, Canvas& canvas) {
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
         });
-        // Only what shows: sprites wholly off the canvas, and those wholly behind an opaque
-        // sprite drawn after them (of what is on the canvas), are not drawn.
+        // Only what shows: sprites wholly off the canvas are not drawn, and of the rest only the
+        // parts not behind the opaque rectangles of sprites drawn after them (whole sprites marked
+        // opaque, or opaque inner rectangles), each part clipped to its rectangle.
         placements.clear();
         covers.clear();
         for (size_t i = 0; i < items.size(); ++i) {
@@ -158,19 +217,9 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                 continue;
             }
             placements.push_back(place(view, *items[i].sprite->object().get(), *items[i].sprite));
-            if (hides(*items[i].sprite, placements.back())) covers.push_back(i);
+            const PixelRect h = hole(*items[i].sprite, placements.back());
+            if (!h.empty()) covers.push_back({i, h});
         }
-        auto hidden = [&](size_t i) {
-            const Placement& p = placements[i];
-            const float x0 = std::max(p.x0, 0.f), y0 = std::max(p.y0, 0.f);
-            const float x1 = std::min(p.x1, view.width), y1 = std::min(p.y1, view.height);
-            for (size_t j : covers) {
-                if (j <= i) continue;
-                const Placement& q = placements[j];
-                if (q.c.x - q.w / 2 <= x0 && q.c.x + q.w / 2 >= x1 && q.c.y - q.h / 2 <= y0 && q.c.y + q.h / 2 >= y1) return true;
-            }
-            return false;
-        };
         for (size_t i = 0; i < items.size(); ++i) {
             const WorldItem& it = items[i];
             if (!it.sprite) {
@@ -178,9 +227,29 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                 continue;
             }
             const Placement& p = placements[i];
-            if (!p.drawn || (!covers.empty() && hidden(i))) continue;
-            if (hides(*it.sprite, p)) canvas.drawOpaqueSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
-            else canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+            if (!p.drawn) continue;
+            auto draw = [&] {
+                if (hides(*it.sprite, p)) canvas.drawOpaqueSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+                else canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+            };
+            parts.assign(1, touched(p, view));
+            for (const Cover& c : covers)
+                if (c.item > i && parts.size() <= kMostParts) subtract(parts, c.hole);
+            if (parts.empty()) continue;  // wholly behind
+            if (parts.size() == 1 && parts[0] == touched(p, view)) {
+                draw();
+                continue;
+            }
+            if (!canvas.clipTo(&parts[0])) {
+                draw();
+                continue;
+            }
+            draw();
+            for (size_t k = 1; k < parts.size(); ++k) {
+                canvas.clipTo(&parts[k]);
+                draw();
+            }
+            canvas.clipTo(nullptr);
         }
     }
 

@@ -52,6 +52,11 @@ public:
     // Scene data: the art covers its whole rectangle with no transparency, so what is wholly
     // behind it (upright and not faded) is not drawn.
     bool opaque = false;
+    // Scene data: a rectangle of the art with no transparency, in the art's own unit box ((0, 0)
+    // its bottom-left corner, (1, 1) its top-right, before flipX), for art that is not opaque as a
+    // whole (a head): while it is upright and not faded, what lies behind is drawn only around it.
+    // Both corners (0, 0): none.
+    Vec2 opaqueMin, opaqueMax;
 
     Color getColor() const { return color; }
     void setColor(Color c) { color = c; }
@@ -197,6 +202,13 @@ private:
     std::vector<std::function<void()>> handlers_;
 };
 
+// Whole canvas pixels, origin bottom-left; x1 and y1 are the first column and row past it.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // What the front ends draw on. Rectangles in screen pixels, origin bottom-left.
 class Canvas {
 public:
@@ -215,6 +227,12 @@ public:
         drawSprite(sprite, cx, cy, w, h, rotation, tint, flipX);
     }
     virtual void fillRect(float x, float y, float w, float h, Color c) = 0;
+    // The draws that follow change only the pixels inside `area` (nullptr: the whole canvas
+    // again). False when this canvas cannot clip: it then draws everything.
+    virtual bool clipTo(const PixelRect* area) {
+        (void)area;
+        return false;
+    }
     // Saves what has been drawn as a PNG; false when it cannot.
     virtual bool savePng(const std::string& path) = 0;
 };

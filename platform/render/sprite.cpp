@@ -13,6 +13,8 @@ ENG_REGISTER_AS(SpriteRenderer, "SpriteRenderer") {
     t.field("order", &SpriteRenderer::order);
     t.field("flipX", &SpriteRenderer::flipX);
     t.field("opaque", &SpriteRenderer::opaque);
+    t.field("opaqueMin", &SpriteRenderer::opaqueMin);
+    t.field("opaqueMax", &SpriteRenderer::opaqueMax);
 }
 
 }  // namespace eng

@@ -15,6 +15,10 @@ Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), cache_(renderer, mode) {
+    // SDL's software renderer works out a clipped scaled blit's source anew, so a clipped part
+    // would sample the art a little differently from the whole sprite: it draws whole sprites.
+    SDL_RendererInfo info{};
+    canClip_ = SDL_GetRendererInfo(r_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
@@ -106,12 +110,13 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
         return;
     }
     // Strips meet at whole pixel rows, so no renderer leaves a gap between them. Upright, only
-    // the strips that meet the canvas are drawn.
+    // the strips that meet the canvas (its clip rectangle) are drawn.
     const float perRow = h / float(made.fullH);
     const bool upright = std::fmod(std::fabs(rotation), 360.f) < 1e-3f;
+    const float rowsFrom = clipped_ ? float(h_ - clip_.y1) : 0, rowsTo = clipped_ ? float(h_ - clip_.y0) : float(h_);
     for (const TextureCache::Strip& strip : made.strips) {
         float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
-        if (upright && (bottom <= 0 || y >= float(h_))) continue;
+        if (upright && (bottom <= rowsFrom || y >= rowsTo)) continue;
         if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.texRows);
     }
 }
@@ -122,6 +127,15 @@ void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {
     SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
     SDL_FRect rect{x, float(h_) - (y + h), w, h};
     SDL_RenderFillRectF(r_, &rect);
+}
+
+bool SdlCanvas::clipTo(const PixelRect* area) {
+    if (!canClip_) return false;
+    clipped_ = area != nullptr;
+    if (!area) return SDL_RenderSetClipRect(r_, nullptr) == 0;
+    clip_ = *area;
+    SDL_Rect rect{area->x0, h_ - area->y1, std::max(0, area->x1 - area->x0), std::max(0, area->y1 - area->y0)};
+    return SDL_RenderSetClipRect(r_, &rect) == 0;
 }
 
 bool SdlCanvas::savePng(const std::string& path) {

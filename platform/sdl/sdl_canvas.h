@@ -56,6 +56,9 @@ public:
     void drawOpaqueSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
                           bool flipX) override;
     void fillRect(float x, float y, float w, float h, Color c) override;
+    // The renderer's clip rectangle (a scissor on GL: pixels outside it cost nothing; the
+    // fragments inside are those of the whole draw). Not on SDL's software renderer.
+    bool clipTo(const PixelRect* area) override;
     bool savePng(const std::string& path) override;
 
     using Stats = RasterStats;
@@ -72,6 +75,9 @@ private:
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
     bool warmed_ = false;
+    bool canClip_ = false;
+    bool clipped_ = false;
+    PixelRect clip_;
     TextureCache cache_;
 };
 

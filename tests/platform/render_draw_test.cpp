@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <set>
 #include <unistd.h>
 
@@ -159,6 +162,90 @@ TEST_F(DrawFixture, SpritesOffTheCanvasOrWhollyBehindAnOpaqueOneAreNotDrawn) {
     for (auto& call : rec.calls)
         if (call.what != "clear") drawn.insert(call.what);
     EXPECT_EQ(drawn, expected);
+}
+
+// A canvas that clips, as the window's does: each draw with the clip rectangle it was made in.
+struct ClipRecorder : Recorder {
+    bool clipped = false;
+    PixelRect clip;
+    std::vector<std::pair<std::string, std::optional<PixelRect>>> draws;
+    bool clipTo(const PixelRect* area) override {
+        clipped = area != nullptr;
+        if (area) clip = *area;
+        return true;
+    }
+    void drawSprite(const Sprite& s, float cx, float cy, float w, float h, float rot, Color tint, bool flip,
+                    float frac) override {
+        Recorder::drawSprite(s, cx, cy, w, h, rot, tint, flip, frac);
+        draws.push_back({s.path, clipped ? std::optional<PixelRect>(clip) : std::nullopt});
+    }
+    std::vector<PixelRect> clipsOf(const std::string& what) const {
+        std::vector<PixelRect> out;
+        for (auto& [path, c] : draws)
+            if (path == what) out.push_back(c ? *c : PixelRect{-1, -1, -1, -1});
+        std::sort(out.begin(), out.end(), [](const PixelRect& a, const PixelRect& b) {
+            return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0);
+        });
+        return out;
+    }
+};
+
+// Behind a sprite's opaque inner rectangle (upright, not faded) the sprites drawn before it are
+// drawn only around it, in bands clipped to whole pixels a pixel inside the rectangle; what lies
+// wholly in it is not drawn; the rectangle follows the art when mirrored or upside down.
+TEST_F(DrawFixture, BehindAnOpaqueInnerRectangleOnlyTheBandsAroundItAreDrawn) {
+    // The canvas shows x -9 .. 11, y -5 .. 5 at 50 px a unit.
+    auto back = sprite("back", "back", -1, 0);
+    back.object()->localPosition = {1, 0, 0};
+    back->size = {20, 10};  // the whole canvas
+    auto tucked = sprite("tucked", "tucked", -1, 1);
+    tucked.object()->localPosition = {-0.6f, 1.4f, 0};  // 40 x 40 px at (400..440, 300..340)
+    tucked->size = {0.8f, 0.8f};
+    auto head = sprite("head", "head", 0, 0);
+    head.object()->localPosition = {1, 0, 0};
+    head->size = {8, 6};  // x 300 .. 700, y 100 .. 400 px
+    head->opaqueMin = {0.1f, 0.5f};
+    head->opaqueMax = {0.6f, 0.9f};
+    const PixelRect whole{-1, -1, -1, -1};  // drawn unclipped
+    auto around = [](int x0, int y0, int x1, int y1) {
+        return std::vector<PixelRect>{{0, 0, 1000, y0}, {0, y0, x0, y1}, {x1, y0, 1000, y1}, {0, y1, 1000, 500}};
+    };
+    struct Case {
+        const char* name;
+        bool flip = false;
+        Vec2 scale{1, 1};
+        float rotation = 0, alpha = 1;
+        std::vector<PixelRect> backParts;
+        bool tuckedDrawn;
+    } cases[] = {
+        {"upright", false, {1, 1}, 0, 1, around(341, 251, 539, 369), false},
+        {"flipped", true, {1, 1}, 0, 1, around(461, 251, 659, 369), true},
+        {"upside down", false, {1, -1}, 0, 1, around(341, 131, 539, 249), true},
+        {"turned", false, {1, 1}, 30, 1, {whole}, true},
+        {"faded", false, {1, 1}, 0, 0.5f, {whole}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        head->flipX = c.flip;
+        head.object()->localScale = c.scale;
+        head.object()->localRotation = c.rotation;
+        head->color.a = c.alpha;
+        ClipRecorder rec;
+        engine->draw(rec);
+        EXPECT_EQ(rec.clipsOf("back"), c.backParts);
+        EXPECT_EQ(rec.clipsOf("tucked").size(), c.tuckedDrawn ? 1u : 0u);
+        EXPECT_EQ(rec.clipsOf("head"), std::vector<PixelRect>{whole}) << "the head itself is drawn whole";
+        EXPECT_FALSE(rec.clipped) << "the clip is let go after the bands";
+    }
+
+    // A canvas that cannot clip draws the sprite behind whole, and still not what the rectangle hides.
+    head->flipX = false;
+    head.object()->localScale = {1, 1};
+    head.object()->localRotation = 0;
+    head->color.a = 1;
+    Recorder plain;
+    engine->draw(plain);
+    EXPECT_EQ(plain.order(), (std::vector<std::string>{"clear", "back", "head"}));
 }
 
 TEST_F(DrawFixture, SpritesFollowWorldPositionRotationAndScale) {

@@ -430,6 +430,40 @@ TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
     }
 }
 
+// A sprite's opaque inner rectangle lies in its unit box, with both corners, the upper right one
+// right of and above the lower left one.
+TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBox) {
+    struct Case {
+        const char* fields;
+        const char* fault;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"("opaqueMin": [0.2, 0.46], "opaqueMax": [0.8, 0.86])", nullptr},
+        {R"("opaqueMin": [0, 0], "opaqueMax": [1, 1])", nullptr},
+        {R"("opaqueMin": [-0.1, 0.4], "opaqueMax": [0.8, 0.86])", "SpriteRenderer.opaqueMin: expected a value from 0 to 1, got -0.1"},
+        {R"("opaqueMin": [0.2, 0.4], "opaqueMax": [0.8, 1.5])", "SpriteRenderer.opaqueMax: expected a value from 0 to 1, got 1.5"},
+        {R"("opaqueMin": [0.2, 0.4])", "SpriteRenderer.opaqueMax: missing (opaqueMin and opaqueMax come together)"},
+        {R"("opaqueMax": [0.8, 0.9])", "SpriteRenderer.opaqueMin: missing (opaqueMin and opaqueMax come together)"},
+        {R"("opaqueMin": [0.8, 0.4], "opaqueMax": [0.2, 0.9])",
+         "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [0.2, 0.9] against opaqueMin [0.8, 0.4]"},
+        {R"("opaqueMin": [0.2, 0.5], "opaqueMax": [0.8, 0.5])",
+         "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [0.8, 0.5] against opaqueMin [0.2, 0.5]"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fields);
+        LoadResult r = parseScene(std::string(R"({"objects": [{"id": "head", "components": [{"type": "SpriteRenderer", )") +
+                                      k.fields + "}]}]}",
+                                  "room.json");
+        if (!k.fault) {
+            EXPECT_TRUE(r.scene);
+            EXPECT_TRUE(r.faults.empty());
+        } else {
+            EXPECT_FALSE(r.scene);
+            EXPECT_EQ(r.faults, std::vector<std::string>{std::string("room.json: head: ") + k.fault});
+        }
+    }
+}
+
 // A button's named operation must exist on its target, or on its own object without one.
 TEST_F(LoaderTest, ButtonOperationsMustExistWhereTheyRun) {
     struct Case {
