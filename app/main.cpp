@@ -337,8 +337,10 @@ int main(int argc, char** argv) {
     std::string saveDir = opt.saveDir;
     if (saveDir.empty() && !opt.headless) saveDir = eng::save::userFolder();
     if (!saveDir.empty()) eng::save::install(eng::save::folderStore(saveDir));
+    eng::yieldToPage();
     // A player watches only in the window; headless, full-screen ads close by themselves.
     eng::ads::install(engine, opt.ads, !opt.headless);
+    eng::yieldToPage();
     if (!opt.headless) {
         // The device opens beside the first frames; with no audio device the game stays silent.
         if (auto mixer = eng::makeMixerAudioAsync()) engine.setAudioBackend(std::move(mixer));

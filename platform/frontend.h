@@ -56,7 +56,7 @@ std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& options);
 // longer than `seconds` since the page last drew (a start, a scene's load, its art) calls this
 // between its steps: the page gets its thread back until its next animation frame, so it stays
 // responsive (the loading picture moves, a touch is taken). Elsewhere it does nothing.
-void yieldToPage(double seconds = 0.04);
+void yieldToPage(double seconds = 0.03);
 
 // Tells the player at the screen why the game cannot start: a message box of its own, before
 // any window is open, that waits for the player's OK. A terminating signal (SIGTERM, SIGINT)

@@ -79,16 +79,19 @@
       fill.style.width = Math.min(100, (100 * sum) / all()).toFixed(1) + '%';
     };
     // The game's WebGL context is made while its files arrive, once the loading picture is on
-    // the screen: making one holds the page's thread for a few hundred milliseconds, and SDL
-    // takes this one over when it asks for the same kind (WebGL 1, these attributes).
-    requestAnimationFrame(() => setTimeout(() => {
+    // the screen: making one (and its extensions) holds the page's thread for up to a few
+    // hundred milliseconds, and SDL takes this one over when it asks for the same kind (WebGL 1,
+    // these attributes).
+    const contextMade = new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
       try {
-        canvas.getContext('webgl', { alpha: false, antialias: false, depth: true, stencil: false,
-                                     premultipliedAlpha: true, preserveDrawingBuffer: false });
+        const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: true, stencil: false,
+                                                premultipliedAlpha: true, preserveDrawingBuffer: false });
+        if (gl) for (const name of gl.getSupportedExtensions() || []) gl.getExtension(name);
       } catch (e) {
         console.warn('page: no early WebGL context: ' + e);
       }
-    }, 0));
+      resolve();
+    }, 0)));
     let code, wasm, data;
     try {
       [code, wasm, data] = await Promise.all(parts.map((p) => fetchUnpacked(p, progress(p))));
@@ -97,6 +100,7 @@
       console.error('page: ' + e);
       return;
     }
+    await contextMade;
     fill.style.width = '100%';
 
     window.Module = {

@@ -27,6 +27,7 @@
 #include <iostream>
 
 #include "platform/core/engine_impl.h"
+#include "platform/frontend.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 
@@ -417,7 +418,10 @@ void Engine::frame(double realSeconds) {
     dt_ = static_cast<float>(real * timeScale_);
     gameTime_ += dt_;
 
-    if (impl_->loadPending) impl_->performLoad();          // 1
+    if (impl_->loadPending) {                               // 1
+        impl_->performLoad();
+        yieldToPage();  // the browser's page draws between a scene's load and its first frame
+    }
     impl_->stepPhysics();                                  // 2
     impl_->routePointer();                                 // 3
     impl_->runStartAndUpdate();                            // 4

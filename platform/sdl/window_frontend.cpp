@@ -230,10 +230,11 @@ private:
             const int bw = int(cssW * ratio + 0.5), bh = int(cssH * ratio + 0.5);
             int ow = 0, oh = 0;
             SDL_GetWindowSize(window_, &ow, &oh);
-            int pw = 0, ph = 0;
-            SDL_GetRendererOutputSize(renderer_, &pw, &ph);
             if (ow != cw || oh != ch) SDL_SetWindowSize(window_, cw, ch);
-            // Device pixels: SDL's high-density canvas may not follow the ratio by itself.
+            // Device pixels: SDL's high-density canvas may not follow the ratio by itself. (Only
+            // when it differs: setting a canvas's size, even to the same, makes it anew.)
+            int pw = 0, ph = 0;
+            emscripten_get_canvas_element_size("#canvas", &pw, &ph);
             if (pw != bw || ph != bh) emscripten_set_canvas_element_size("#canvas", bw, bh);
         }
 #endif
