@@ -37,7 +37,6 @@ constexpr int kHiddenShrink = 8;  // a strip no view shows: made 1/8 as wide and
 constexpr double kThreadedStripPixels = 512 * 1024;
 // On the drawing thread a strip should take a few milliseconds at most.
 constexpr double kSlicedStripPixels = 128 * 1024;
-constexpr int kMinSlicedRows = 8;  // a slow strip is halved down to this many rows
 
 // The cores this process may run on: under an affinity mask (taskset, a container's share)
 // fewer than the machine has.
@@ -311,19 +310,8 @@ public:
         while (!jobs_.empty()) {
             const double left = seconds - std::chrono::duration<double>(Clock::now() - start).count();
             if (made && left <= 0) return;
-            // A strip that would take longer than the whole slice is halved first (its file's
-            // last strips tell the time a pixel takes), so one job keeps within a frame.
-            Raster& next = jobs_.front();
-            while (seconds > 0 && next.rows >= 2 * kMinSlicedRows && predicted(next) > seconds) {
-                Raster second = next;
-                const int half = next.rows / 2;
-                next.rows = half;
-                next.padBottom = next.shrink > 1 ? 0 : kStripPad;  // a small strip has no rows beyond its own
-                second.y0 = next.y0 + half;
-                second.rows -= half;
-                second.padTop = next.padBottom;
-                jobs_.insert(jobs_.begin() + 1, std::move(second));
-            }
+            // A job that would not fit in what is left waits for the next frame (its file's
+            // last job tells the time a pixel takes).
             if (made && predicted(jobs_.front()) > left) return;
             makeOne();
             made = true;
