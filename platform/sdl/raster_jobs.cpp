@@ -335,7 +335,7 @@ public:
 
 private:
     static double pixels(const Raster& r) {
-        return r.rows > 0 ? double(r.fullW) * (r.rows + r.padTop + r.padBottom) : double(r.w) * r.h;
+        return r.rows > 0 ? double(r.stripWidth()) * r.stripHeight() : double(r.w) * r.h;
     }
     // Seconds a job should take, from the time a pixel of its file took last (0: not known yet).
     double predicted(const Raster& r) const {
