@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
     // hall there is no game, so it says why and stops instead of showing a black window.
     std::string hallFaults;
     for (int index = 0; index < kSceneCount; ++index) {
-        eng::yieldToPage();  // in the browser the page keeps moving while the game starts
+        eng::yieldToPage(0);  // in the browser the page keeps moving while the game starts
         eng::LoadResult r = eng::loadSceneByIndex(eng::assets::sceneDir(), index, true);
         if (r.scene) continue;
         for (const std::string& line : r.faults) {

@@ -316,7 +316,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std
         return r;
     }
     setIcon(window, options.icon);
-    yieldToPage();
+    yieldToPage(0);  // the renderer's making is long in a browser: a span of its own
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
