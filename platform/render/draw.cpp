@@ -70,7 +70,10 @@ Placement place(const render_detail::View& view, const Object& o, const SpriteRe
         p.flip = !p.flip;
         p.rot += 180;
     }
-    const float rad = p.rot * 3.14159265f / 180.f, cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const float rad = p.rot * 3.14159265f / 180.f;
+    float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const float turn = std::fmod(std::fabs(p.rot), 180.f);
+    if (turn < 1e-3f || turn > 180.f - 1e-3f) cs = 1, sn = 0;  // upright or upside down: its own box, exactly
     const float hw = 0.5f * (p.w * cs + p.h * sn), hh = 0.5f * (p.w * sn + p.h * cs);
     p.x0 = p.c.x - hw;
     p.x1 = p.c.x + hw;
@@ -180,7 +183,8 @@ void drawScene(const Engine& engine, Canvas& canvas) {
     static thread_local std::vector<UiItem> ui;
     static thread_local std::vector<Placement> placements;
     static thread_local std::vector<Cover> covers;  // items that hide what is behind them
-    static thread_local std::vector<PixelRect> parts;
+    static thread_local std::vector<PixelRect> holes;  // each item's, parallel to items
+    static thread_local std::vector<PixelRect> parts, inner;  // the parts of a sprite to draw, blended or not
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -208,17 +212,20 @@ void drawScene(const Engine& engine, Canvas& canvas) {
         });
         // Only what shows: sprites wholly off the canvas are not drawn, and of the rest only the
         // parts not behind the opaque rectangles of sprites drawn after them (whole sprites marked
-        // opaque, or opaque inner rectangles), each part clipped to its rectangle.
+        // opaque, or opaque inner rectangles), each part clipped to its rectangle. A sprite's own
+        // opaque inner rectangle is drawn without blending.
         placements.clear();
+        holes.clear();
         covers.clear();
         for (size_t i = 0; i < items.size(); ++i) {
             if (!items[i].sprite) {
                 placements.emplace_back();
+                holes.emplace_back();
                 continue;
             }
             placements.push_back(place(view, *items[i].sprite->object().get(), *items[i].sprite));
-            const PixelRect h = hole(*items[i].sprite, placements.back());
-            if (!h.empty()) covers.push_back({i, h});
+            holes.push_back(hole(*items[i].sprite, placements.back()));
+            if (!holes.back().empty()) covers.push_back({i, holes.back()});
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const WorldItem& it = items[i];
@@ -228,26 +235,41 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             }
             const Placement& p = placements[i];
             if (!p.drawn) continue;
-            auto draw = [&] {
-                if (hides(*it.sprite, p)) canvas.drawOpaqueSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
-                else canvas.drawSprite(it.sprite->sprite, p.c.x, p.c.y, p.w, p.h, p.rot, it.sprite->color, p.flip);
+            const SpriteRenderer& s = *it.sprite;
+            auto draw = [&](bool opaque) {
+                if (opaque) canvas.drawOpaqueSprite(s.sprite, p.c.x, p.c.y, p.w, p.h, p.rot, s.color, p.flip);
+                else canvas.drawSprite(s.sprite, p.c.x, p.c.y, p.w, p.h, p.rot, s.color, p.flip);
             };
-            parts.assign(1, touched(p, view));
-            for (const Cover& c : covers)
-                if (c.item > i && parts.size() <= kMostParts) subtract(parts, c.hole);
-            if (parts.empty()) continue;  // wholly behind
-            if (parts.size() == 1 && parts[0] == touched(p, view)) {
-                draw();
+            const bool whole = hides(s, p);
+            const PixelRect all = touched(p, view);
+            parts.assign(1, all);
+            inner.clear();
+            if (!whole && !holes[i].empty()) {
+                const PixelRect& h = holes[i];
+                const PixelRect in{std::max(h.x0, all.x0), std::max(h.y0, all.y0), std::min(h.x1, all.x1), std::min(h.y1, all.y1)};
+                if (!in.empty()) {
+                    subtract(parts, in);
+                    inner.push_back(in);
+                }
+            }
+            for (const Cover& c : covers) {
+                if (c.item <= i) continue;
+                if (parts.size() <= kMostParts) subtract(parts, c.hole);
+                if (inner.size() <= kMostParts) subtract(inner, c.hole);
+            }
+            if (parts.empty() && inner.empty()) continue;  // wholly behind
+            const bool cut = !(inner.empty() && parts.size() == 1 && parts[0] == all);
+            if (!cut || !canvas.clipTo(parts.empty() ? &inner[0] : &parts[0])) {
+                draw(whole);
                 continue;
             }
-            if (!canvas.clipTo(&parts[0])) {
-                draw();
-                continue;
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (k > 0) canvas.clipTo(&parts[k]);
+                draw(whole);
             }
-            draw();
-            for (size_t k = 1; k < parts.size(); ++k) {
-                canvas.clipTo(&parts[k]);
-                draw();
+            for (size_t k = 0; k < inner.size(); ++k) {
+                if (k > 0 || !parts.empty()) canvas.clipTo(&inner[k]);
+                draw(true);
             }
             canvas.clipTo(nullptr);
         }

@@ -164,11 +164,17 @@ TEST_F(DrawFixture, SpritesOffTheCanvasOrWhollyBehindAnOpaqueOneAreNotDrawn) {
     EXPECT_EQ(drawn, expected);
 }
 
-// A canvas that clips, as the window's does: each draw with the clip rectangle it was made in.
+// A canvas that clips, as the window's does: each draw with the clip rectangle it was made in,
+// and whether it was drawn without blending.
 struct ClipRecorder : Recorder {
     bool clipped = false;
     PixelRect clip;
-    std::vector<std::pair<std::string, std::optional<PixelRect>>> draws;
+    struct Draw {
+        std::string path;
+        std::optional<PixelRect> clip;
+        bool opaque;
+    };
+    std::vector<Draw> draws;
     bool clipTo(const PixelRect* area) override {
         clipped = area != nullptr;
         if (area) clip = *area;
@@ -177,12 +183,17 @@ struct ClipRecorder : Recorder {
     void drawSprite(const Sprite& s, float cx, float cy, float w, float h, float rot, Color tint, bool flip,
                     float frac) override {
         Recorder::drawSprite(s, cx, cy, w, h, rot, tint, flip, frac);
-        draws.push_back({s.path, clipped ? std::optional<PixelRect>(clip) : std::nullopt});
+        draws.push_back({s.path, clipped ? std::optional<PixelRect>(clip) : std::nullopt, false});
     }
-    std::vector<PixelRect> clipsOf(const std::string& what) const {
+    void drawOpaqueSprite(const Sprite& s, float cx, float cy, float w, float h, float rot, Color tint, bool flip) override {
+        Recorder::drawSprite(s, cx, cy, w, h, rot, tint, flip, 1);
+        draws.push_back({s.path, clipped ? std::optional<PixelRect>(clip) : std::nullopt, true});
+    }
+    // The clip rectangles of a sprite's draws, blended or not (unclipped: {-1, -1, -1, -1}).
+    std::vector<PixelRect> clipsOf(const std::string& what, bool opaque = false) const {
         std::vector<PixelRect> out;
-        for (auto& [path, c] : draws)
-            if (path == what) out.push_back(c ? *c : PixelRect{-1, -1, -1, -1});
+        for (auto& d : draws)
+            if (d.path == what && d.opaque == opaque) out.push_back(d.clip ? *d.clip : PixelRect{-1, -1, -1, -1});
         std::sort(out.begin(), out.end(), [](const PixelRect& a, const PixelRect& b) {
             return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0);
         });
@@ -192,7 +203,8 @@ struct ClipRecorder : Recorder {
 
 // Behind a sprite's opaque inner rectangle (upright, not faded) the sprites drawn before it are
 // drawn only around it, in bands clipped to whole pixels a pixel inside the rectangle; what lies
-// wholly in it is not drawn; the rectangle follows the art when mirrored or upside down.
+// wholly in it is not drawn; the rectangle follows the art when mirrored or upside down. The
+// sprite itself is drawn blended around it and without blending inside it.
 TEST_F(DrawFixture, BehindAnOpaqueInnerRectangleOnlyTheBandsAroundItAreDrawn) {
     // The canvas shows x -9 .. 11, y -5 .. 5 at 50 px a unit.
     auto back = sprite("back", "back", -1, 0);
@@ -215,7 +227,7 @@ TEST_F(DrawFixture, BehindAnOpaqueInnerRectangleOnlyTheBandsAroundItAreDrawn) {
         bool flip = false;
         Vec2 scale{1, 1};
         float rotation = 0, alpha = 1;
-        std::vector<PixelRect> backParts;
+        std::vector<PixelRect> backParts;  // and the head's blended parts
         bool tuckedDrawn;
     } cases[] = {
         {"upright", false, {1, 1}, 0, 1, around(341, 251, 539, 369), false},
@@ -234,7 +246,21 @@ TEST_F(DrawFixture, BehindAnOpaqueInnerRectangleOnlyTheBandsAroundItAreDrawn) {
         engine->draw(rec);
         EXPECT_EQ(rec.clipsOf("back"), c.backParts);
         EXPECT_EQ(rec.clipsOf("tucked").size(), c.tuckedDrawn ? 1u : 0u);
-        EXPECT_EQ(rec.clipsOf("head"), std::vector<PixelRect>{whole}) << "the head itself is drawn whole";
+        const bool cut = c.backParts.size() > 1;
+        std::vector<PixelRect> headParts = c.backParts, headInside;
+        if (cut) {
+            // Within the canvas the head's parts are the bands around its rectangle cut to its own box.
+            headParts.clear();
+            for (PixelRect b : c.backParts) {
+                b = {std::max(b.x0, 300), std::max(b.y0, 100), std::min(b.x1, 700), std::min(b.y1, 400)};
+                if (!b.empty()) headParts.push_back(b);
+            }
+            const PixelRect& below = c.backParts[0];
+            const PixelRect& above = c.backParts[3];
+            headInside = {{c.backParts[1].x1, below.y1, c.backParts[2].x0, above.y0}};
+        }
+        EXPECT_EQ(rec.clipsOf("head"), headParts) << "blended around its opaque rectangle";
+        EXPECT_EQ(rec.clipsOf("head", true), headInside) << "copied without blending inside it";
         EXPECT_FALSE(rec.clipped) << "the clip is let go after the bands";
     }
 
