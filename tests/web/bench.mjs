@@ -1,8 +1,8 @@
 // The browser benchmark (not a test: it asserts nothing, it reports against the targets).
 //   node tests/web/bench.mjs build-web/www     (scripts/web.sh bench)
 //
-// Frames: autoplay runs that visit the hall and all four rooms (one patient each, side by side,
-// a fixed step) at a phone's and a tablet's screen; per scene the worst play frame and the worst
+// Frames: autoplay runs that visit the hall and all four rooms (one patient each, one run after
+// another, a fixed step) at a phone's and a tablet's screen; per scene the worst play frame and the worst
 // load span, as the main-thread time the game spends before it gives the page its thread back
 // (from the browser's animation frame waking it to its next wait: the page's
 // window.smileFrameTime). A load is the span in which `scene N loaded` appears and the spans
@@ -11,7 +11,8 @@
 // Targets: no play frame over 20 ms, no load span over 100 ms.
 // Size: what a first visit fetches (bytes sent by the server until the service worker holds
 // every file) and the sum of every file's compressed size. Target: at most 2 MB.
-// BENCH_SHAPES=phone,tablet picks the screens; BENCH_SLOW=ms lists every frame over ms.
+// BENCH_SHAPES=phone,tablet picks the screens; BENCH_SLOW=ms lists every frame over ms;
+// BENCH_SIDE_BY_SIDE=1 runs the four at once.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -29,7 +30,7 @@ const shapes = {
 };
 const chosen = (process.env.BENCH_SHAPES || 'phone,tablet').split(',').filter((s) => shapes[s]);
 const slow = Number(process.env.BENCH_SLOW || 0);
-// One patient per run, the four side by side: seeds whose first patient is the crocodile, the
+// One patient per run: seeds whose first patient is the crocodile, the
 // lion, the panda and the dog.
 const seeds = [5, 2, 3, 4];
 const names = { '-1': 'start', 0: 'hall', 1: 'crocodile', 2: 'lion', 3: 'panda', 4: 'dog' };
@@ -163,8 +164,14 @@ try {
   }
   console.log(`every file of the page, compressed: ${mb(compressed)} (target ≤ 2 MB: ${compressed <= 2e6 ? 'met' : 'missed'})`);
 
-  // The shapes one after another.
-  for (const shape of chosen) report(shape, await Promise.all(seeds.map((seed) => frames(browser, shape, seed))));
+  // The shapes and the runs one after another, as a phone runs one page (side by side, the four
+  // share the browser's one GPU process and the machine's cores; BENCH_SIDE_BY_SIDE=1 for that).
+  for (const shape of chosen) {
+    const runs = [];
+    if (process.env.BENCH_SIDE_BY_SIDE) runs.push(...await Promise.all(seeds.map((seed) => frames(browser, shape, seed))));
+    else for (const seed of seeds) runs.push(await frames(browser, shape, seed));
+    report(shape, runs);
+  }
 } finally {
   if (browser) await browser.close().catch(() => browser.process()?.kill('SIGKILL'));
   clearTimeout(watchdog);
