@@ -150,9 +150,19 @@ std::string Raster::stripText() const {
 
 void Raster::make() {
     // A strip is the whole image of an SVG whose view box is the strip's part.
-    if (rows > 0) surface = rasterise(stripText(), stripWidth(), stripHeight());
-    else surface = rasterise(file->bytes, w, h);
+    if (rows > 0) {
+        surface = rasterise(text.empty() ? stripText() : text, stripWidth(), stripHeight());
+        std::string().swap(text);
+    } else {
+        surface = rasterise(file->bytes, w, h);
+    }
     if (!surface) error = IMG_GetError();
+}
+
+size_t Raster::textBytes() {
+    if (rows <= 0) return file->bytes.size();
+    if (text.empty()) text = stripText();
+    return text.size();
 }
 
 int Raster::stripWidth() const { return std::max(1, (fullW + shrink - 1) / shrink); }
@@ -334,28 +344,33 @@ public:
     }
 
 private:
-    static double pixels(const Raster& r) {
-        return r.rows > 0 ? double(r.stripWidth()) * r.stripHeight() : double(r.w) * r.h;
+    // A job's work: its pixels times the SVG text it reads (the rasteriser's time grows with
+    // both: every shape it keeps is swept over every row).
+    static double work(Raster& r) {
+        const double pixels = r.rows > 0 ? double(r.stripWidth()) * r.stripHeight() : double(r.w) * r.h;
+        return pixels * double(std::max<size_t>(1, r.textBytes()));
     }
-    // Seconds a job should take, from the time a pixel of its file took last (0: not known yet).
-    double predicted(const Raster& r) const {
-        auto it = perPixel_.find(r.file.get());
-        return it == perPixel_.end() ? 0 : it->second * pixels(r);
+    // Seconds a job should take, from the time its file's last job took for its work (0: not
+    // known yet).
+    double predicted(Raster& r) {
+        auto it = perWork_.find(r.file.get());
+        return it == perWork_.end() ? 0 : it->second * work(r);
     }
     bool makeOne() {
         if (jobs_.empty()) return false;
         Raster r = std::move(jobs_.front());
         jobs_.pop_front();
+        const double n = work(r);
         const auto start = std::chrono::steady_clock::now();
         r.make();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (const double n = pixels(r); n > 0) perPixel_[r.file.get()] = took / n;
+        if (n > 0) perWork_[r.file.get()] = took / n;
         done_.push_back(std::move(r));
         return true;
     }
-    // Seconds per pixel of each file's last job (by address: a file freed and another made at
-    // its place only misleads one guess).
-    std::map<const SvgFile*, double> perPixel_;
+    // Seconds per unit of work of each file's last job (by address: a file freed and another
+    // made at its place only misleads one guess).
+    std::map<const SvgFile*, double> perWork_;
     std::deque<Raster> jobs_, done_;
 };
 

@@ -58,8 +58,12 @@ struct Raster {
     int shrink = 1;
     SDL_Surface* surface = nullptr;
     std::string error;
+    std::string text;  // a strip's SVG text once asked for ahead of make() (textBytes()); then freed
 
     void make();  // rasterises: surface, or error
+    // The bytes of SVG text make() reads: the strip's (made now and kept for make()), or the
+    // file's (a rough measure of the work besides the pixels).
+    size_t textBytes();
     int stripWidth() const;  // a strip's surface, in pixels
     int stripHeight() const;
     // A strip's SVG text, as make() rasterises it.
