@@ -148,8 +148,13 @@ bool AudioSource::isPlaying() const {
 double AudioSource::length() const {
     Engine* e = Engine::current();
     if (!e || clip.empty()) return 0;
-    auto file = assets::resolve(clip.path);
-    return file ? e->audio().length(*file) : 0;
+    // Known once: a script may ask every frame (no file look-up each time). Unknown (0, as
+    // before the device opens) is asked again.
+    if (lengthOf_ == clip.path && length_ > 0) return length_;
+    auto file = assets::resolveSound(clip.path);
+    lengthOf_ = clip.path;
+    length_ = file ? e->audio().length(*file) : 0;
+    return length_;
 }
 
 AudioSource::~AudioSource() {

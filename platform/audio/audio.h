@@ -36,6 +36,8 @@ private:
     double startedAt_ = -1;
     bool playing_ = false;
     bool muted_ = false;
+    mutable std::string lengthOf_;  // the clip whose length is known
+    mutable double length_ = 0;
 };
 
 // The backends of AudioBackend (platform/core/audio_backend.h). The silent one is every

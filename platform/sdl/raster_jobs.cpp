@@ -35,8 +35,12 @@ namespace {
 constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each side
 constexpr int kHiddenShrink = 8;  // a strip no view shows: made 1/8 as wide and high
 constexpr double kThreadedStripPixels = 512 * 1024;
-// On the drawing thread a strip should take a few milliseconds at most.
+// On the drawing thread a strip should take a few milliseconds at most (WebAssembly: fewer).
+#ifdef __EMSCRIPTEN__
+constexpr double kSlicedStripPixels = 64 * 1024;
+#else
 constexpr double kSlicedStripPixels = 128 * 1024;
+#endif
 
 // The cores this process may run on: under an affinity mask (taskset, a container's share)
 // fewer than the machine has.

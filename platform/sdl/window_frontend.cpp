@@ -174,8 +174,8 @@ public:
     void present(Engine& engine) override {
         yieldToPage();  // after a long frame of the engine's (a load), before the art's plan
 #ifdef __EMSCRIPTEN__
-        // Rasterising gets what is left of about 14 ms of the frame (2 to 6 ms).
-        canvas_.setSliceSeconds(std::clamp(0.014 - busySeconds(), 0.002, 0.006));
+        // Rasterising gets what is left of about 11 ms of the frame (2 to 5 ms).
+        canvas_.setSliceSeconds(std::clamp(0.011 - busySeconds(), 0.002, 0.005));
 #endif
         canvas_.beginFrame();
         canvas_.prepare(engine);

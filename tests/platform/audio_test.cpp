@@ -19,6 +19,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/synth/synth.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -484,4 +485,35 @@ TEST(Synth, FaultyRecipesNameTheField) {
             EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
         }
     }
+}
+
+// A clip's length is the file's that plays: where only `x.ogg` ships (the browser's data) for a
+// scene's `x.wav`, the OGG's. (The music's two tunes take turns by their lengths.)
+TEST_F(AudioFixture, LengthIsThatOfTheFileThatPlays) {
+    struct LengthBackend : FakeBackend {
+        std::vector<std::string>* asked;
+        LengthBackend(std::set<int>* a, std::vector<std::string>* q) : FakeBackend(a), asked(q) {}
+        double length(const std::string& file) override {
+            asked->push_back(file);
+            return 2.5;
+        }
+    };
+    const fs::path dir = fs::temp_directory_path() / ("smile-length-" + std::to_string(getpid()));
+    fs::create_directories(dir / "sounds");
+    std::ofstream(dir / "sounds" / "tune.ogg") << "OggS";
+    const std::vector<std::string> before = eng::assets::searchPath();
+    eng::assets::setSearchPath({dir.string()});
+    std::set<int> active;
+    std::vector<std::string> asked;
+    engine->setAudioBackend(std::make_unique<LengthBackend>(&active, &asked));
+    auto tune = source("Tune", "sounds/tune.wav");
+    EXPECT_EQ(tune->length(), 2.5);
+    EXPECT_EQ(tune->length(), 2.5);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(fs::path(asked.back()).filename(), "tune.ogg");
+    auto none = source("None", "sounds/none.wav");
+    EXPECT_EQ(none->length(), 0);
+    eng::assets::setSearchPath(before);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
