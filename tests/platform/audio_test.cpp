@@ -342,7 +342,9 @@ TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
     const std::vector<int16_t> clip = readWav(music);
     ASSERT_GT(clip.size(), size_t(10 * 44100)) << "a long clip";
     const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-music.raw");
-    size_t stoppedAfter = 0;  // samples the device had made when the music was stopped (at least)
+    // Samples the device had made since the music began when it was stopped (at least). Counted
+    // from the play: blocks the device made before the counter was set are in the file too.
+    size_t stoppedAfter = 0;
     {
         SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string()), fast("SDL_DISKAUDIODELAY", "0");
         auto mixer = eng::makeMixerAudio();
@@ -351,12 +353,13 @@ TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
         blocks = 0;
         Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
         EXPECT_NEAR(mixer->length(music), double(clip.size()) / 44100, 1e-4);
+        const int atPlay = blocks;
         const int tune = mixer->play(music, 1, true);
         ASSERT_GE(tune, 0);
         const int wanted = blocks + int(clip.size() * 3 / 2 / 882) + 2;  // one and a half times through
         for (int t = 0; blocks < wanted && t < 60000; ++t) SDL_Delay(1);
         EXPECT_TRUE(mixer->playing(tune));
-        stoppedAfter = size_t(blocks) * 882;
+        stoppedAfter = size_t(blocks - atPlay) * 882;
         mixer->stop(tune);
         EXPECT_FALSE(mixer->playing(tune));
         for (int until = blocks + 4; blocks < until;) SDL_Delay(1);
@@ -376,7 +379,7 @@ TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
     first -= first % 882;
     const size_t through = clip.size() * 3 / 2;
     ASSERT_GE(left.size(), first + through);
-    ASSERT_LE(first + through, stoppedAfter + 882);
+    ASSERT_LE(through, stoppedAfter + 882);
     int worst = 0;
     size_t at = 0;
     for (size_t i = 0; i < through; ++i) {
