@@ -201,63 +201,59 @@ bool pathPoints(std::string_view d, std::vector<double>& pts) {
             if (!number(p, end, a[i])) return false;
         const double ox = rel ? cx : 0, oy = rel ? cy : 0;
         const char prev = char(std::toupper(static_cast<unsigned char>(last)));
+        // A curve's control point (the next smooth one mirrors it) and a segment's end.
+        auto control = [&](double x, double y) {
+            kx = x;
+            ky = y;
+            add(kx, ky);
+        };
+        auto to = [&](double x, double y) {
+            cx = x;
+            cy = y;
+            add(cx, cy);
+        };
+        // The mirrored control point of a smooth curve after one of its kind, else the current point.
+        auto mirrored = [&](char a1, char a2, double& rx, double& ry) {
+            rx = cx, ry = cy;
+            if (prev == a1 || prev == a2) rx = 2 * cx - kx, ry = 2 * cy - ky;
+        };
         switch (up) {
             case 'M':
-                cx = sx = a[0] + ox;
-                cy = sy = a[1] + oy;
-                add(cx, cy);
+                sx = a[0] + ox;
+                sy = a[1] + oy;
+                to(sx, sy);
                 break;
             case 'L':
-                cx = a[0] + ox;
-                cy = a[1] + oy;
-                add(cx, cy);
+                to(a[0] + ox, a[1] + oy);
                 break;
             case 'H':
-                cx = a[0] + ox;
-                add(cx, cy);
+                to(a[0] + ox, cy);
                 break;
             case 'V':
-                cy = a[0] + oy;
-                add(cx, cy);
+                to(cx, a[0] + oy);
                 break;
             case 'C':
                 add(a[0] + ox, a[1] + oy);
-                kx = a[2] + ox;
-                ky = a[3] + oy;
-                add(kx, ky);
-                cx = a[4] + ox;
-                cy = a[5] + oy;
-                add(cx, cy);
+                control(a[2] + ox, a[3] + oy);
+                to(a[4] + ox, a[5] + oy);
                 break;
             case 'S': {
-                double rx = cx, ry = cy;
-                if (prev == 'C' || prev == 'S') rx = 2 * cx - kx, ry = 2 * cy - ky;
+                double rx, ry;
+                mirrored('C', 'S', rx, ry);
                 add(rx, ry);
-                kx = a[0] + ox;
-                ky = a[1] + oy;
-                add(kx, ky);
-                cx = a[2] + ox;
-                cy = a[3] + oy;
-                add(cx, cy);
+                control(a[0] + ox, a[1] + oy);
+                to(a[2] + ox, a[3] + oy);
                 break;
             }
             case 'Q':
-                kx = a[0] + ox;
-                ky = a[1] + oy;
-                add(kx, ky);
-                cx = a[2] + ox;
-                cy = a[3] + oy;
-                add(cx, cy);
+                control(a[0] + ox, a[1] + oy);
+                to(a[2] + ox, a[3] + oy);
                 break;
             case 'T': {
-                double rx = cx, ry = cy;
-                if (prev == 'Q' || prev == 'T') rx = 2 * cx - kx, ry = 2 * cy - ky;
-                kx = rx;
-                ky = ry;
-                add(kx, ky);
-                cx = a[0] + ox;
-                cy = a[1] + oy;
-                add(cx, cy);
+                double rx, ry;
+                mirrored('Q', 'T', rx, ry);
+                control(rx, ry);
+                to(a[0] + ox, a[1] + oy);
                 break;
             }
             case 'A': {

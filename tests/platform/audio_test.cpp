@@ -77,6 +77,25 @@ std::vector<int16_t> readWav(const std::string& file) {
     return s;
 }
 
+// What SDL's disk audio driver wrote (16-bit stereo frames), as its two channels; the file goes.
+struct Stereo {
+    std::vector<int16_t> left, right;
+};
+Stereo takeDeviceOutput(const fs::path& file) {
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(file);
+    Stereo out{std::vector<int16_t>(bytes.size() / 4), std::vector<int16_t>(bytes.size() / 4)};
+    for (size_t i = 0; i < out.left.size(); ++i) {
+        std::memcpy(&out.left[i], bytes.data() + 4 * i, 2);
+        std::memcpy(&out.right[i], bytes.data() + 4 * i + 2, 2);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(AudioRegistry, SceneFilesSetClipVolumeAndLoop) {
@@ -273,11 +292,7 @@ TEST(MixerOnADevice, TheGermHumRestartedAtEveryBlockStaysOneSteadyHumAt44100And4
             for (int until = blocks + 4; blocks < until;) SDL_Delay(1);
             Mix_SetPostMix(nullptr, nullptr);
         }
-        std::ifstream in(out, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        fs::remove(out);
-        std::vector<int16_t> left(bytes.size() / 4);
-        for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+        const std::vector<int16_t> left = takeDeviceOutput(out).left;
         size_t first = 0, last = left.size();
         while (first < left.size() && left[first] == 0) ++first;
         while (last > first && left[last - 1] == 0) --last;
@@ -315,14 +330,9 @@ TEST(MixerOnADevice, AClipSoundsAsItsFileToTheLastSampleInBothChannels) {
         EXPECT_FALSE(mixer->playing(shot));
         Mix_SetPostMix(nullptr, nullptr);
     }
-    std::ifstream in(out, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(out);
-    std::vector<int16_t> left(bytes.size() / 4), right(bytes.size() / 4);
-    for (size_t i = 0; i < left.size(); ++i) {
-        std::memcpy(&left[i], bytes.data() + 4 * i, 2);
-        std::memcpy(&right[i], bytes.data() + 4 * i + 2, 2);
-    }
+    const Stereo device = takeDeviceOutput(out);
+    const std::vector<int16_t>& left = device.left;
+    const std::vector<int16_t>& right = device.right;
     // The clip starts on a block's edge: the block where it begins.
     size_t first = 0;
     auto near = [](int16_t a, int16_t b) { return std::abs(a - b) <= 1; };
@@ -365,14 +375,9 @@ TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
         for (int until = blocks + 4; blocks < until;) SDL_Delay(1);
         Mix_SetPostMix(nullptr, nullptr);
     }
-    std::ifstream in(out, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(out);
-    std::vector<int16_t> left(bytes.size() / 4), right(bytes.size() / 4);
-    for (size_t i = 0; i < left.size(); ++i) {
-        std::memcpy(&left[i], bytes.data() + 4 * i, 2);
-        std::memcpy(&right[i], bytes.data() + 4 * i + 2, 2);
-    }
+    const Stereo device = takeDeviceOutput(out);
+    const std::vector<int16_t>& left = device.left;
+    const std::vector<int16_t>& right = device.right;
     // It starts on a block's edge: the first block that is not silent.
     size_t first = 0;
     while (first < left.size() && left[first] == 0 && right[first] == 0) ++first;
