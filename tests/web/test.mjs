@@ -121,7 +121,9 @@ function forbiddenColours() {
   return colours;
 }
 
-// An edge shows a colour when a run of pixels along it (2 % of its length, at least 8) has it.
+// An edge shows a colour when a run of pixels along it (2 % of its length, at least 8) has it
+// (within 1 a channel), flat as a cleared screen is: art still below full size is drawn scaled
+// up, and its soft shades of the wall, a few levels from the clear colour, are not it.
 function edgeFaults(png, colours) {
   const faults = [];
   const edges = [
@@ -131,10 +133,13 @@ function edgeFaults(png, colours) {
   for (const [name, n, at] of edges) {
     const longest = Math.max(8, Math.round(n * 0.02));
     for (const c of colours) {
-      let run = 0, worst = 0;
+      let run = 0, worst = 0, start = null;
+      const near = (p, q, d) => Math.abs(p[0] - q[0]) <= d && Math.abs(p[1] - q[1]) <= d && Math.abs(p[2] - q[2]) <= d;
       for (let i = 0; i < n; i++) {
         const p = png.rgba(...at(i));
-        run = Math.abs(p[0] - c.rgb[0]) <= 2 && Math.abs(p[1] - c.rgb[1]) <= 2 && Math.abs(p[2] - c.rgb[2]) <= 2 ? run + 1 : 0;
+        if (!near(p, c.rgb, 1)) run = 0;
+        else if (run > 0 && near(p, start, 1)) run++;
+        else { run = 1; start = p; }
         worst = Math.max(worst, run);
       }
       if (worst >= longest) faults.push(`the ${name} shows ${c.name} (rgb ${c.rgb.join(' ')}) over ${worst} pixels`);
