@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,28 +76,37 @@ class Display {
 public:
     Display() {
         if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0) return;
-        for (int n = 90 + getpid() % 50; n < 200 && !ready_; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            name_ = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-            posix_spawn_file_actions_t io;
-            posix_spawn_file_actions_init(&io);
-            posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-            if (posix_spawnp(&server_, "Xvfb", &io, nullptr, const_cast<char**>(argv), environ) != 0) server_ = 0;
-            posix_spawn_file_actions_destroy(&io);
-            if (!server_) return;
-            for (int i = 0; i < 100 && !ready_; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                ready_ = windows().find("Root window id") != std::string::npos;
-                int status;
-                if (waitpid(server_, &status, WNOHANG) == server_) {
-                    server_ = 0;
-                    break;
-                }
+        // Xvfb picks a free display itself and writes its number to a pipe once it takes
+        // connections: a number chosen here could be taken by another server meanwhile, and the
+        // test would then watch a display that is not its own.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&io, fds[0]);  // before the dup: it may be fd 3
+        posix_spawn_file_actions_adddup2(&io, fds[1], 3);
+        if (posix_spawnp(&server_, "Xvfb", &io, nullptr, const_cast<char**>(argv), environ) != 0) server_ = 0;
+        posix_spawn_file_actions_destroy(&io);
+        close(fds[1]);
+        std::string number;
+        if (server_) {
+            // Generous: under the sanitizers on a loaded machine the server takes its time.
+            pollfd p{fds[0], POLLIN, 0};
+            for (char c; number.empty() || number.back() != '\n';) {
+                if (poll(&p, 1, 60000) <= 0 || read(fds[0], &c, 1) != 1) break;
+                number += c;
             }
-            if (!ready_ && server_) stop();
         }
+        close(fds[0]);
+        if (number.empty() || number.back() != '\n') {
+            stop();
+            return;
+        }
+        name_ = ":" + number.substr(0, number.size() - 1);
+        ready_ = windows().find("Root window id") != std::string::npos;
+        if (!ready_) stop();
     }
     ~Display() { stop(); }
     bool ready() const { return ready_; }
@@ -180,7 +190,11 @@ TEST(FrontDoor, WithoutDataOrHallThePlayerSeesAMessageBoxThatASignalStillEnds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             shown = display.windows().find("\"Smile Safari cannot start\"") != std::string::npos;
         }
-        EXPECT_TRUE(shown) << display.windows();
+        const auto errText = [&err] {
+            std::ifstream f(err);
+            return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        };
+        EXPECT_TRUE(shown) << display.windows() << "\nstandard error:\n" << errText();
         EXPECT_EQ(waitFor(game, 0.5), -1) << "the box waits for the player";
         kill(game, SIGTERM);
         int status = waitFor(game, 30);
@@ -197,8 +211,7 @@ TEST(FrontDoor, WithoutDataOrHallThePlayerSeesAMessageBoxThatASignalStillEnds) {
             if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_TRUE(gone) << "the box went with the game";
-        std::ifstream f(err);
-        const std::string text = "\n" + std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        const std::string text = "\n" + errText();
         EXPECT_NE(text.find(std::string("\n") + k.line), std::string::npos) << text;
     }
     fs::remove_all(dir);
