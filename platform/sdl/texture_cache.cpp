@@ -19,6 +19,7 @@ namespace {
 constexpr double kKeepWaste = 1.5;      // a kept raster may have this much more area than planned
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
+constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), mode_(mode) {
@@ -427,21 +428,25 @@ void TextureCache::prepare(Engine& engine) {
     }
     if (loadBudget_ > 0 && !now.empty()) {
         // Within the budget: small art at its size, the largest cut to one common pixel count.
+        // Art at most kWholeOverShare times its share is made whole all the same while the budget
+        // lasts (the rest share what is left): a stand-in nearly its full size would be
+        // rasterised and uploaded twice for little.
         std::vector<double> pixels;
         for (const Job& j : now) pixels.push_back(double(j.w) * j.h);
         std::sort(pixels.begin(), pixels.end());
-        double left = loadBudget_, most = pixels.back();
+        double left = loadBudget_, most = pixels.back(), whole = pixels.back();
         for (size_t i = 0; i < pixels.size(); ++i) {
             double share = left / double(pixels.size() - i);
-            if (pixels[i] > share) {
+            if (pixels[i] > share && (pixels[i] > kWholeOverShare * share || pixels[i] > left)) {
                 most = share;
+                whole = i > 0 ? pixels[i - 1] : 0;  // art up to this size is made whole
                 break;
             }
             left -= pixels[i];
         }
         for (Job& j : now) {
             double p = double(j.w) * j.h;
-            if (p > most) {
+            if (p > whole) {
                 double scale = std::sqrt(most / p);
                 j.w = ArtLimits::side(float(j.w * scale));
                 j.h = ArtLimits::side(float(j.h * scale));

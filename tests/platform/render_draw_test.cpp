@@ -586,6 +586,56 @@ TEST_F(CanvasPlan, WithinAMemoryBudgetTheArtStaysSmallerWhileDrawn) {
     EXPECT_LE(canvas.stats().bytes / 4, size_t(4500));
 }
 
+// A load budget cuts the largest art to one common pixel count for the first frame; art only a
+// little over that count is made whole at once instead, so it is not rasterised twice. The
+// star: 60 x 60 px (3,600), the blob: 180 x 180 (32,400); neither camera zooms, so the first
+// frame's sizes are the full ones.
+TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    struct Case {
+        double budget;
+        size_t toCome;      // full-size rasters after the first frame
+        size_t starPixels;  // the star's raster in the first frame
+    };
+    // 6,000: a share of 3,000 each; the star is within twice that and made whole (60 x 60), the
+    // blob gets what is left. 3,000: a share of 1,500; the star is more than twice over: cut.
+    for (const Case& c : {Case{6000, 1, 60 * 60}, Case{3000, 2, 38 * 38}}) {
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = 400;
+        o.screenHeight = 300;
+        Engine engine(o);
+        auto scene = parseScene(R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
+            { "id": "star", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [2, 2] } ] },
+            { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [6, 6] } ] } ] })",
+                                "budget.json");
+        ASSERT_TRUE(scene.scene);
+        engine.addScene(0, scene.scene);
+        engine.start(0);
+        engine.frame(0);
+        SdlCanvas canvas(r, RasterMode::Threaded);
+        canvas.setLoadBudget(c.budget);
+        canvas.beginFrame();
+        canvas.prepare(engine);
+        EXPECT_EQ(canvas.stats().toCome, c.toCome) << "budget " << c.budget;
+        const size_t firstPixels = canvas.stats().bytes / 4;
+        EXPECT_LE(firstPixels, size_t(c.budget) + 200) << "within the budget, give or take whole sides";
+        canvas.finish();
+        EXPECT_EQ(canvas.stats().toCome, 0u);
+        EXPECT_EQ(canvas.stats().bytes / 4, size_t(60 * 60 + 180 * 180)) << "all of it full size in the end";
+        // The star's first raster, from what the first frame held less the blob's stand-in.
+        const size_t blobFirst = firstPixels - c.starPixels;
+        EXPECT_LT(blobFirst, size_t(c.budget)) << "budget " << c.budget << ": the star's raster was not " << c.starPixels;
+        EXPECT_GE(blobFirst, size_t(c.budget - c.starPixels) - 200) << "budget " << c.budget;
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 // A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
 // the given way of rasterising; then compared with the whole raster over black. `sliced`, when
 // given, runs with a load budget and one job a frame, and checks how the strips come in.
