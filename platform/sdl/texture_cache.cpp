@@ -53,7 +53,18 @@ TextureCache::~TextureCache() {
 void TextureCache::beginFrame(int width, int height) {
     w_ = width;
     h_ = height;
+    ++frames_;
     if (!jobs_) return;
+    if (drawnFirst_ && frames_ > plannedFrame_) {
+        // The load's first frame is drawn: the full-size art it drew goes before the rest (art on
+        // the screen but wholly behind an opaque sprite, as the hall's backdrop behind its room
+        // picture, was not drawn), each in the order it had.
+        drawnFirst_ = false;
+        std::stable_partition(laterJobs_.begin(), laterJobs_.end(), [&](const Raster& r) {
+            auto it = textures_.find(r.path);
+            return it != textures_.end() && it->second.drawnIn == plannedFrame_;
+        });
+    }
     jobs_->work(sliceSeconds_);
     collectFinished(false);
 }
@@ -99,7 +110,8 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             submit(std::move(r));
         }
     }
-    const Cached& made = textures_[sprite.path];
+    Cached& made = textures_[sprite.path];
+    made.drawnIn = frames_;
     return made.tex ? &made : nullptr;
 }
 
@@ -490,6 +502,8 @@ void TextureCache::prepare(Engine& engine) {
             laterJobs_.push_back(std::move(part));
         }
     }
+    plannedFrame_ = frames_;
+    drawnFirst_ = !laterJobs_.empty();
     feedLater();
     stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }

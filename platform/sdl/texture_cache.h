@@ -17,6 +17,7 @@
 // whole large raster (on a software GL that costs as much as uploading all of it). Strips of
 // rows that no view of the scene shows (the plan's rowsShown: a room's backdrop behind its room
 // picture) are made an eighth as large each way, and stand for their rows should they show.
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ public:
         // the other strips small); all of it when `someRows` is false.
         bool someRows = false;
         std::vector<std::pair<float, float>> rows;
+        uint64_t drawnIn = 0;  // the frame (beginFrame's count) it was last drawn in
     };
 
     TextureCache(SDL_Renderer* renderer, RasterMode mode);  // does not own the renderer
@@ -126,6 +128,9 @@ private:
     // made ones wait for their upload.
     std::deque<Raster> laterJobs_;
     int laterInFlight_ = 0;
+    uint64_t frames_ = 0;        // beginFrame's calls
+    uint64_t plannedFrame_ = 0;  // the frame of the last plan
+    bool drawnFirst_ = false;    // the later jobs still to be put in the order of the plan's first frame's draws
     const Engine* plannedEngine_ = nullptr;
     int plannedLoads_ = -1, plannedW_ = 0, plannedH_ = 0;
     double plannedMost_ = 0;

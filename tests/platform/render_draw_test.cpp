@@ -636,6 +636,53 @@ TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
     SDL_FreeSurface(target);
 }
 
+// After a load, the full-size art that the first frame drew comes before art on the screen that
+// it did not draw, being wholly behind an opaque sprite: here a picture filling the screen (the
+// star, opaque) in front of a larger one (the blob), which alone would go first, being the more
+// enlarged. One job a frame, without threads.
+TEST(CanvasLoadBudget, TheArtTheFirstFrameDrewComesFullSizeFirst) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r);
+    {
+        Engine::Options o;
+        o.fixedStep = true;
+        o.screenWidth = o.screenHeight = side;
+        Engine engine(o);
+        auto scene = parseScene(R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
+            { "id": "back", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [12, 12], "sortingLayer": -1 } ] },
+            { "id": "front", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [10, 10], "opaque": true } ] } ] })",
+                                "behind.json");
+        ASSERT_TRUE(scene.scene);
+        engine.addScene(0, scene.scene);
+        engine.start(0);
+        engine.frame(0);
+        SdlCanvas canvas(r, RasterMode::Sliced);
+        canvas.setLoadBudget(200 * 200);
+        canvas.setSliceSeconds(0);  // one job a frame
+        canvas.beginFrame();
+        canvas.prepare(engine);
+        ASSERT_EQ(canvas.stats().toCome, 2u);
+        const size_t standIns = canvas.stats().bytes;
+        int frames = 0;
+        for (; frames < 40 && canvas.stats().later == 0; ++frames) {
+            engine.draw(canvas);
+            canvas.beginFrame();
+        }
+        ASSERT_EQ(canvas.stats().later, 1u);
+        // The star whole (1000 x 1000) beside the blob's stand-in: the blob (1200 x 1200) is not in.
+        EXPECT_EQ(canvas.stats().bytes, standIns - standIns / 2 + size_t(side * side) * 4);
+        canvas.finish();
+        EXPECT_EQ(canvas.stats().toCome, 0u);
+        EXPECT_EQ(canvas.stats().bytes, size_t(side * side + 1200 * 1200) * 4);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 // A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
 // the given way of rasterising; then compared with the whole raster over black. `sliced`, when
 // given, runs with a load budget and one job a frame, and checks how the strips come in.
