@@ -244,6 +244,7 @@ public:
         wake_.notify_all();
         for (auto& t : threads_) t.join();
         freeRasters(done_);
+        for (SDL_Surface* s : toFree_) SDL_FreeSurface(s);
     }
     bool started() const { return !threads_.empty(); }
 
@@ -280,13 +281,30 @@ public:
         finished_.notify_all();  // a waitSome() may now have nothing left to wait for
         return out;
     }
+    void release(SDL_Surface* surface) override {
+        if (!surface) return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            toFree_.push_back(surface);
+        }
+        wake_.notify_one();
+    }
 
 private:
     void loop() {
         std::unique_lock<std::mutex> lock(m_);
+        std::vector<SDL_Surface*> freeing;
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty() || !toFree_.empty(); });
             if (stop_) return;
+            if (!toFree_.empty()) {
+                freeing.swap(toFree_);
+                lock.unlock();
+                for (SDL_Surface* s : freeing) SDL_FreeSurface(s);
+                freeing.clear();
+                lock.lock();
+                continue;
+            }
             Raster r = std::move(jobs_.front());
             jobs_.pop_front();
             ++busy_;
@@ -302,6 +320,7 @@ private:
     std::mutex m_;
     std::condition_variable wake_, finished_;
     std::deque<Raster> jobs_, done_;
+    std::vector<SDL_Surface*> toFree_;  // uploaded rasters' surfaces, for a worker to free
     int busy_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
@@ -346,6 +365,7 @@ public:
         out.swap(jobs_);
         return out;
     }
+    void release(SDL_Surface* surface) override { SDL_FreeSurface(surface); }
 
 private:
     // A job's work: its pixels times the SVG text it reads (the rasteriser's time grows with

@@ -103,6 +103,9 @@ public:
     virtual size_t pending() = 0;
     // Takes back the jobs not yet started (a new plan no longer wants them), unmade.
     virtual std::deque<Raster> dropWaiting() = 0;
+    // Frees a made raster's surface once it is uploaded: threaded, on a worker (unmapping a
+    // large buffer takes a software GL's drawing thread most of a millisecond), soon; sliced, now.
+    virtual void release(SDL_Surface* surface) = 0;
 };
 
 // The raster jobs of the mode asked for; threads 0: one per core the process may run on (its

@@ -115,6 +115,13 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
     return made.tex ? &made : nullptr;
 }
 
+void TextureCache::release(SDL_Surface*& surface) {
+    if (!surface) return;
+    if (jobs_) jobs_->release(surface);
+    else SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
 void TextureCache::free(Cached& c) {
     if (!c.strips.empty()) {
         for (Strip& strip : c.strips) SDL_DestroyTexture(strip.tex);
@@ -186,8 +193,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
         return nullptr;
     }
     SDL_Texture* tex = texture(r.surface);
-    SDL_FreeSurface(r.surface);
-    r.surface = nullptr;
+    release(r.surface);
     if (!tex) {
         diagnostic(path + ": cannot make a texture (" + SDL_GetError() + ")");
         return nullptr;
@@ -249,8 +255,7 @@ bool TextureCache::assemble(Raster& r) {
         if (!a.failed && r.surface) r.error = SDL_GetError();
         a.failed = true;
     }
-    if (r.surface) SDL_FreeSurface(r.surface);
-    r.surface = nullptr;
+    release(r.surface);
     if (a.failed) {
         // One strip failed: the file is treated as broken (reported once).
         for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);

@@ -102,6 +102,7 @@ private:
     void submit(Raster r);         // in strips when large
     std::vector<Raster> split(Raster r);  // in strips as the plan's rows ask
     bool rowsKept(const Cached& c, const std::string& path) const;  // c's full-size rows serve the plan
+    void release(SDL_Surface*& surface);  // an uploaded raster's surface: freed (on a worker where there are)
     void free(Cached& c);
     void dropTextures();
     void feedLater();
