@@ -15,6 +15,9 @@ Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), cache_(renderer, mode) {
+    // The first load's wait for its rasters is when the shaders are compiled: the workers make
+    // the art meanwhile.
+    cache_.setWhileWaiting([this] { warmUpOnce(); });
     // SDL's software renderer works out a clipped scaled blit's source anew, so a clipped part
     // would sample the art a little differently from the whole sprite: it draws whole sprites.
     SDL_RendererInfo info{};
@@ -35,11 +38,18 @@ void SdlCanvas::beginFrame() {
     cache_.beginFrame(w, h);
 }
 
+void SdlCanvas::warmUpOnce() {
+    if (warmed_) return;
+    warmed_ = true;
+    warmUp();
+}
+
 void SdlCanvas::warmUp() {
     // A software GL (Mesa's llvmpipe) compiles a shader for each kind of draw the first time it
     // is drawn, several ms each: a tinted rectangle, art blended and art copied without
-    // blending. All three are drawn here, in the first frame (a scene's load), where the clear
-    // that follows paints over them, so no later frame compiles one.
+    // blending. All three are drawn here, in the first frame (a scene's load, while its first
+    // rasters are made, else before its clear), where the clear that follows paints over them,
+    // so no later frame compiles one.
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
     if (tex) {
         const Uint32 pixels[9] = {};
@@ -59,10 +69,7 @@ void SdlCanvas::warmUp() {
 }
 
 void SdlCanvas::clear(Color c) {
-    if (!warmed_) {
-        warmed_ = true;
-        warmUp();
-    }
+    warmUpOnce();
     SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), 255);
     SDL_RenderClear(r_);
 }

@@ -71,6 +71,7 @@ private:
 
     // Draws once each kind of draw the game makes, before the first frame's clear.
     void warmUp();
+    void warmUpOnce();  // the first call only
 
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;

@@ -479,7 +479,11 @@ void TextureCache::prepare(Engine& engine) {
         r.h = j.h;
         submit(std::move(r));
     }
-    if (!now.empty()) collectFinished(true);
+    if (!now.empty()) {
+        // Threaded only: sliced, the jobs are made on this thread (and the page's spans stay as they were).
+        if (whileWaiting_ && jobs_->mode() == RasterMode::Threaded) whileWaiting_();
+        collectFinished(true);
+    }
     // The rest over the next frames: what is on screen first, each group the most enlarged first.
     std::set<std::string> onScreen;
     if (!later.empty()) onScreen = artOnScreen(engine, w_, h_);

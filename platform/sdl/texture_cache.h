@@ -19,6 +19,7 @@
 // picture) are made an eighth as large each way, and stand for their rows should they show.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,9 @@ public:
     // whose upload, at the rate measured so far, would end past it waits for the next frame
     // (the first of a frame is always uploaded).
     void setUploadSeconds(double s) { uploadSeconds_ = s; }
+    // Called while a plan waits for the worker threads to make the rasters of its first frame
+    // (the drawing thread's other work for that frame can be done then, as the jobs run).
+    void setWhileWaiting(std::function<void()> f) { whileWaiting_ = std::move(f); }
     // Time the sliced raster jobs get on the drawing thread each frame.
     void setSliceSeconds(double s) { sliceSeconds_ = s; }
     // The raster jobs' way (known once the first plan has made them; Automatic until then).
@@ -142,6 +146,7 @@ private:
     double uploadPerPixel_ = 0;  // seconds an uploaded pixel took, lately (0: none measured yet)
     ArtLimits limits_;
     RasterStats stats_;
+    std::function<void()> whileWaiting_;
 };
 
 }  // namespace eng
