@@ -1,16 +1,18 @@
-# The engine's libraries (SDL2, SDL2_image, SDL2_mixer, Box2D, nlohmann-json) are private to
-# `platform`: game code reaches them only through platform/'s own headers.
+# The engine's libraries (SDL2, SDL2_image, SDL2_mixer, libvorbisfile, Box2D, nlohmann-json) are
+# private to `platform`: game code reaches them only through platform/'s own headers.
 #
 # Their include folders are not on a game target's path. Headers the compiler finds on the
-# system path anyway (<SDL2/SDL.h>, <box2d/box2d.h>, <nlohmann/json.hpp> in /usr/include) are
-# shadowed for game targets by stubs that stop the build with a message saying so.
+# system path anyway (<SDL2/SDL.h>, <vorbis/vorbisfile.h>, <box2d/box2d.h>, <nlohmann/json.hpp>
+# in /usr/include) are shadowed for game targets by stubs that stop the build with a message
+# saying so.
 # smile_game_target(<target>) puts a target behind the wall; the ctest `GameCode.Cannot...`
 # probes prove it by building a tiny game file for each library (they must fail).
 
 set(SMILE_WALL_DIR ${CMAKE_BINARY_DIR}/engine-wall)
-set(SMILE_WALL_MESSAGE "game code reaches SDL, Box2D and JSON only through platform/ headers")
+set(SMILE_WALL_MESSAGE "game code reaches SDL, Vorbis, Box2D and JSON only through platform/ headers")
 
 find_path(SMILE_SDL2_PARENT SDL2/SDL.h)
+find_path(SMILE_VORBIS_PARENT vorbis/vorbisfile.h)
 find_path(SMILE_BOX2D_PARENT box2d/box2d.h)
 find_path(SMILE_JSON_PARENT nlohmann/json.hpp)
 
@@ -34,6 +36,7 @@ function(_smile_shadow parent subdir also_flat)
 endfunction()
 
 _smile_shadow("${SMILE_SDL2_PARENT}" SDL2 TRUE)      # <SDL2/SDL.h> and <SDL.h>
+_smile_shadow("${SMILE_VORBIS_PARENT}" vorbis FALSE)
 _smile_shadow("${SMILE_BOX2D_PARENT}" box2d FALSE)
 _smile_shadow("${SMILE_JSON_PARENT}" nlohmann FALSE)
 
@@ -45,7 +48,7 @@ endfunction()
 # wall's message. Built on demand only (by its test), never as part of the normal build.
 function(smile_wall_probes)
   set(probes "SDL:SDL.h" "SDLImage:SDL_image.h" "SDLMixer:SDL_mixer.h" "SDLPath:SDL2/SDL.h"
-             "Box2D:box2d/box2d.h" "Json:nlohmann/json.hpp")
+             "Vorbis:vorbis/vorbisfile.h" "Box2D:box2d/box2d.h" "Json:nlohmann/json.hpp")
   foreach(p IN LISTS probes)
     string(REPLACE ":" ";" parts ${p})
     list(GET parts 0 name)

@@ -235,11 +235,11 @@ endif()
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The run-time libraries the binary links, with the versions it needs (SDL2, SDL_image,
-  # SDL_mixer, Box2D, the C and C++ run-times).
+  # SDL_mixer, libvorbisfile, Box2D, the C and C++ run-times).
   set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 else()
   # SDL_image 2.6 brings the sized SVG loader the game draws with.
   string(APPEND CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
-    ", libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libbox2d2 (>= 2.4), libstdc++6 (>= 11)")
+    ", libsdl2-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-mixer-2.0-0 (>= 2.0.4), libvorbisfile3 (>= 1.3), libbox2d2 (>= 2.4), libstdc++6 (>= 11)")
 endif()
 include(CPack)

@@ -126,6 +126,34 @@ if [ ! -f "$prefix/.nlohmann-json3-$json_v" ]; then
   touch "$prefix/.nlohmann-json3-$json_v"
 fi
 
+# libogg and libvorbis (the long sounds are decoded as they play, by libvorbisfile) into the same
+# prefix from their source packages, built on their own and marked by their versions.
+ogg_v=$(apt-cache showsrc libogg | awk '/^Version:/ && !v {v = $2} END {print v}')
+vorbis_v=$(apt-cache showsrc libvorbis | awk '/^Version:/ && !v {v = $2} END {print v}')
+if [ ! -f "$prefix/.vorbis-$ogg_v-$vorbis_v" ]; then
+  work=$libs/work-vorbis
+  rm -rf "$work" && mkdir -p "$work"
+  echo "web:   libogg, libvorbis"
+  (cd "$work" && apt-get source -q libogg libvorbis >/dev/null 2>&1) || { echo "web: apt-get source libogg libvorbis failed" >&2; exit 1; }
+  # CMake cannot read type sizes out of a wasm object: libogg's are given (wasm32's).
+  sizes=()
+  for t in INT16:2 UINT16:2 INT32:4 UINT32:4 INT64:8 SHORT:2 INT:4 LONG:4 LONG_LONG:8; do
+    sizes+=(-DHAVE_${t%%:*}_SIZE=TRUE -D${t%%:*}_SIZE=${t##*:})
+  done
+  sizes+=(-DHAVE_U_INT16_SIZE=FALSE -DHAVE_U_INT32_SIZE=FALSE)
+  for dir in "$(ls -d "$work"/libogg-*/)" "$(ls -d "$work"/libvorbis-*/)"; do
+    name=$(basename "$dir")
+    emcmake cmake -S "$dir" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+      -DINSTALL_DOCS=OFF "${sizes[@]}" >"$work/$name.log" 2>&1 &&
+      cmake --build "$work/build-$name" -j"$(nproc)" >>"$work/$name.log" 2>&1 &&
+      cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
+      { echo "web: building $name failed; its log:" >&2; tail -n 40 "$work/$name.log" >&2; exit 1; }
+  done
+  rm -rf "$work"
+  touch "$prefix/.vorbis-$ogg_v-$vorbis_v"
+fi
+
 # ---- The sound generator and the icon rasteriser run on this machine: a host build of just those.
 host=$out/host
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DSMILE_BUILD_TESTS=OFF -DSMILE_BUILD_BENCH=OFF >/dev/null

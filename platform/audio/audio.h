@@ -42,7 +42,7 @@ private:
 
 // The backends of AudioBackend (platform/core/audio_backend.h). The silent one is every
 // engine's first.
-std::unique_ptr<AudioBackend> makeSilentAudio();  // knows clip lengths from the WAV headers
+std::unique_ptr<AudioBackend> makeSilentAudio();  // knows clip lengths from the files' headers (WAV, Ogg Vorbis)
 // SDL_mixer; null when no device opens. `rate`: the rate the mixer works at (the sounds are made
 // at 44.1 kHz), whatever the hardware runs at.
 std::unique_ptr<AudioBackend> makeMixerAudio(int rate = 44100);

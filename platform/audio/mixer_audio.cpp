@@ -9,9 +9,12 @@
 // channel. A source whose clip ended and whose channel went to another sound then reads "not
 // playing", and its stop() leaves the other sound alone.
 //
-// Long WAV clips (the music) are kept as their files have them and converted as they play, on
-// the audio thread, instead of whole at their first use: a mono tune takes a quarter of the
-// memory. They take no mixer channel; their handles are the same kind.
+// Long clips (the music: WAV on a desktop, Ogg Vorbis in the browser) are read from their files
+// a block at a time as they play, decoded and converted on the audio thread, instead of whole at
+// their first use: the 58 s tune would take 20 MB converted, and decoding it whole holds the
+// browser's only thread for a fifth of a second. Each block asks for about 20 ms of sound, so no
+// audio callback decodes much. Their lengths come from the files' headers. They take no mixer
+// channel; their handles are the same kind.
 //
 // makeMixerAudioAsync opens the device on a thread of its own, so the first frame never waits
 // for it (opening takes tens of milliseconds, more when no device answers). Until it is open
@@ -19,6 +22,7 @@
 // no device opens, the game stays silent. In the browser (no threads) it opens at once.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <map>
@@ -37,20 +41,115 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 32;
-// A WAV clip longer than this (the music) is not converted whole to the device's format: it
-// stays as the file has it (a mono music file is a quarter of its stereo 16-bit conversion's
-// size) and is converted as it plays.
+// A clip longer than this (the music) is not decoded whole: it is read from its file as it plays.
 constexpr double kStreamSeconds = 8;
 
-// A long clip as its file has it, read once.
-struct Wav {
-    SDL_AudioSpec spec{};
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    double seconds = 0;
-    ~Wav() {
-        if (buf) SDL_FreeWAV(buf);
+using audio_detail::ClipHeader;
+
+// A long clip's samples as its file has them (in `format`, `channels`, `rate`), read from the
+// file a block at a time. Used on the audio thread once made.
+class ClipReader {
+public:
+    virtual ~ClipReader() = default;
+    // Up to `n` bytes of whole frames; 0 at the end (or at an error, which ends it too).
+    virtual int read(Uint8* out, int n) = 0;
+    // Back to the first sample; false when it cannot go back.
+    virtual bool rewind() = 0;
+    SDL_AudioFormat format = AUDIO_S16LSB;
+    int channels = 0, rate = 0;
+};
+
+// A WAV file's plain samples, straight from its data chunk.
+class WavReader : public ClipReader {
+public:
+    static std::unique_ptr<ClipReader> open(const std::string& file, const ClipHeader& h) {
+        if (h.kind != ClipHeader::Kind::wav || !h.plain) return nullptr;
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        if (!rw) return nullptr;
+        std::unique_ptr<WavReader> r(new WavReader(rw, h));
+        if (!r->rewind()) return nullptr;
+        return r;
     }
+    ~WavReader() override { SDL_RWclose(rw_); }
+
+    int read(Uint8* out, int n) override {
+        size_t want = size_t(std::min<Uint64>(Uint64(n), bytes_ - at_));
+        want -= want % frame_;
+        if (want == 0) return 0;
+        const size_t got = SDL_RWread(rw_, out, 1, want);
+        at_ = got < want ? bytes_ : at_ + got;  // a read that stops short ends the clip there
+        return int(got - got % frame_);
+    }
+    bool rewind() override {
+        at_ = 0;
+        return SDL_RWseek(rw_, Sint64(offset_), RW_SEEK_SET) >= 0;
+    }
+
+private:
+    WavReader(SDL_RWops* rw, const ClipHeader& h) : rw_(rw), offset_(h.dataOffset), bytes_(h.dataBytes) {
+        format = h.isFloat ? AUDIO_F32LSB : h.bits == 8 ? AUDIO_U8 : h.bits == 16 ? AUDIO_S16LSB : AUDIO_S32LSB;
+        channels = h.channels;
+        rate = h.rate;
+        frame_ = size_t(h.bits / 8) * size_t(h.channels);
+    }
+    SDL_RWops* rw_;
+    Uint64 offset_, bytes_, at_ = 0;
+    size_t frame_ = 1;
+};
+
+// An Ogg Vorbis file decoded packet by packet (libvorbisfile over SDL's file stream), as 16-bit
+// samples.
+class OggReader : public ClipReader {
+public:
+    static std::unique_ptr<ClipReader> open(const std::string& file) {
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        if (!rw) return nullptr;
+        std::unique_ptr<OggReader> r(new OggReader);
+        const ov_callbacks io{&readRw, &seekRw, &closeRw, &tellRw};
+        if (ov_open_callbacks(rw, &r->vf_, nullptr, 0, io) != 0) {  // on failure it leaves the stream open
+            SDL_RWclose(rw);
+            return nullptr;
+        }
+        r->open_ = true;
+        const vorbis_info* info = ov_info(&r->vf_, -1);
+        if (!info || info->channels <= 0 || info->rate <= 0) return nullptr;
+        r->channels = info->channels;
+        r->rate = int(info->rate);
+        return r;
+    }
+    ~OggReader() override {
+        if (open_) ov_clear(&vf_);  // closes the stream
+    }
+
+    int read(Uint8* out, int n) override {
+        for (int holes = 0; holes < 16;) {
+            int link = 0;
+            const long got = ov_read(&vf_, reinterpret_cast<char*>(out), n, 0, 2, 1, &link);
+            if (got == OV_HOLE) {  // a gap in the pages: go on after it
+                ++holes;
+                continue;
+            }
+            return got > 0 ? int(got) : 0;
+        }
+        return 0;
+    }
+    // Sample-exact: a loop goes on with the first sample after the last.
+    bool rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
+
+private:
+    OggReader() = default;
+    static size_t readRw(void* to, size_t size, size_t count, void* rw) {
+        return SDL_RWread(static_cast<SDL_RWops*>(rw), to, size, count);
+    }
+    static int seekRw(void* rw, ogg_int64_t offset, int whence) {
+        const int how = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
+        return SDL_RWseek(static_cast<SDL_RWops*>(rw), Sint64(offset), how) < 0 ? -1 : 0;
+    }
+    static int closeRw(void* rw) { return SDL_RWclose(static_cast<SDL_RWops*>(rw)); }
+    static long tellRw(void* rw) { return long(SDL_RWtell(static_cast<SDL_RWops*>(rw))); }
+
+    OggVorbis_File vf_{};
+    bool open_ = false;
 };
 
 class MixerAudio : public AudioBackend {
@@ -68,7 +167,6 @@ public:
     ~MixerAudio() override {
         if (audio_detail::liveMixer() == this) audio_detail::liveMixer() = nullptr;
         Mix_HookMusic(nullptr, nullptr);
-        for (auto& [handle, st] : streams_) SDL_FreeAudioStream(st.conv);
         streams_.clear();
         Mix_HaltChannel(-1);
         for (auto& [file, chunk] : chunks_)
@@ -78,7 +176,8 @@ public:
     }
 
     int play(const std::string& file, float volume, bool loop) override {
-        if (auto wav = long_(file)) return playStream(wav, volume, loop);
+        if (longClip(file))
+            if (int handle = playStream(file, volume, loop); handle >= 0) return handle;
         Mix_Chunk* chunk = load(file);
         if (!chunk) return -1;
         int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -95,7 +194,6 @@ public:
         {
             std::lock_guard<std::mutex> lock(streamsM_);
             if (auto st = streams_.find(handle); st != streams_.end()) {
-                SDL_FreeAudioStream(st->second.conv);
                 streams_.erase(st);
                 return;
             }
@@ -134,7 +232,7 @@ public:
     }
 
     double length(const std::string& file) override {
-        if (auto wav = long_(file)) return wav->seconds;
+        if (const double seconds = header(file).seconds; seconds > 0) return seconds;
         Mix_Chunk* chunk = load(file);
         if (!chunk) return 0;
         int freq = 0, channels = 0;
@@ -145,58 +243,52 @@ public:
     }
 
 private:
-    // A clip that plays as its file has it, converted block by block on the audio thread.
+    // A long clip playing: read from its file, converted to the device's format block by block on
+    // the audio thread.
     struct Stream {
-        std::shared_ptr<const Wav> wav;
-        SDL_AudioStream* conv = nullptr;  // the file's format to the device's
-        Uint32 fed = 0;                   // bytes of the file handed to conv
+        std::unique_ptr<ClipReader> reader;
+        struct FreeConv {
+            void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+        };
+        std::unique_ptr<SDL_AudioStream, FreeConv> conv;  // the file's format to the device's
         bool loop = false;
-        bool ended = false;  // all of it played (not looping): reads "not playing"
+        bool readSinceStart = false;  // a loop of no samples ends instead of going round for ever
+        bool drained = false;         // all of the file handed to conv
+        bool ended = false;           // all of it played (not looping): reads "not playing"
         int volume = MIX_MAX_VOLUME;
     };
 
     static int mixerVolume(float v) { return std::clamp(int(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
 
-    // The WAV file as it is when it is a long clip (read once, its header checked); null for
-    // every other clip, which the mixer converts whole (load()).
-    std::shared_ptr<const Wav> long_(const std::string& file) {
-        auto it = wavs_.find(file);
-        if (it != wavs_.end()) return it->second;
-        std::shared_ptr<Wav> wav;
-        std::optional<std::string> bytes = assets::readFile(file);
-        if (bytes && bytes->compare(0, 4, "RIFF") == 0) {
-            wav = std::make_shared<Wav>();
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-            if (!SDL_LoadWAV_RW(rw, 1, &wav->spec, &wav->buf, &wav->len)) wav.reset();
-        }
-        if (wav) {
-            const int bytesPerFrame = (SDL_AUDIO_BITSIZE(wav->spec.format) / 8) * wav->spec.channels;
-            wav->seconds = bytesPerFrame > 0 && wav->spec.freq > 0 ? double(wav->len) / (double(wav->spec.freq) * bytesPerFrame) : 0;
-            if (!(wav->seconds > kStreamSeconds)) wav.reset();  // short: converted whole, as the mixer does
-        }
-        wavs_[file] = wav;
-        return wav;
+    // What the file's headers tell, read once.
+    const ClipHeader& header(const std::string& file) {
+        auto it = headers_.find(file);
+        if (it == headers_.end()) it = headers_.emplace(file, audio_detail::clipHeader(file)).first;
+        return it->second;
     }
 
-    int playStream(const std::shared_ptr<const Wav>& wav, float volume, bool loop) {
-        SDL_AudioStream* conv = SDL_NewAudioStream(wav->spec.format, wav->spec.channels, wav->spec.freq, format_,
-                                                   Uint8(channels_), freq_);
-        if (!conv) return -1;
+    // A clip read from its file as it plays (a long WAV of plain samples, or a long Ogg Vorbis);
+    // every other clip the mixer decodes whole (load()).
+    bool longClip(const std::string& file) {
+        const ClipHeader& h = header(file);
+        return h.seconds > kStreamSeconds && (h.kind == ClipHeader::Kind::ogg || h.plain);
+    }
+
+    // -1 when the file cannot be read as it plays (the mixer then tries it whole).
+    int playStream(const std::string& file, float volume, bool loop) {
+        const ClipHeader& h = header(file);
         Stream st;
-        st.wav = wav;
-        st.conv = conv;
+        st.reader = h.kind == ClipHeader::Kind::ogg ? OggReader::open(file) : WavReader::open(file, h);
+        if (!st.reader) return -1;
+        const ClipReader& r = *st.reader;
+        st.conv.reset(SDL_NewAudioStream(r.format, Uint8(r.channels), r.rate, format_, Uint8(channels_), freq_));
+        if (!st.conv) return -1;
         st.loop = loop;
         st.volume = mixerVolume(volume);
         int handle = nextHandle_++;
         std::lock_guard<std::mutex> lock(streamsM_);
-        for (auto it = streams_.begin(); it != streams_.end();) {  // those that played to their end
-            if (it->second.ended) {
-                SDL_FreeAudioStream(it->second.conv);
-                it = streams_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        for (auto it = streams_.begin(); it != streams_.end();)  // those that played to their end
+            it = it->second.ended ? streams_.erase(it) : std::next(it);
         streams_[handle] = std::move(st);
         return handle;
     }
@@ -209,26 +301,24 @@ private:
         if (buffer_.size() < size_t(len)) buffer_.resize(size_t(len));
         for (auto& [handle, st] : streams_) {
             if (st.ended) continue;
-            const Wav& w = *st.wav;
-            while (SDL_AudioStreamAvailable(st.conv) < len && st.fed <= w.len) {
-                if (st.fed == w.len) {
-                    if (!st.loop) {
-                        SDL_AudioStreamFlush(st.conv);
-                        st.fed = w.len + 1;  // all of it handed over
-                        break;
-                    }
-                    st.fed = 0;  // a loop goes on with its start, sample after sample
+            SDL_AudioStream* conv = st.conv.get();
+            while (SDL_AudioStreamAvailable(conv) < len && !st.drained) {
+                const int n = st.reader->read(read_, int(sizeof read_));
+                if (n > 0) {
+                    st.readSinceStart = true;
+                    if (SDL_AudioStreamPut(conv, read_, n) != 0) st.drained = true;
+                    continue;
                 }
-                const Uint32 n = std::min<Uint32>(w.len - st.fed, 16384);
-                if (SDL_AudioStreamPut(st.conv, w.buf + st.fed, int(n)) != 0) {
-                    st.ended = true;
-                    break;
+                if (st.loop && st.readSinceStart && st.reader->rewind()) {  // goes on with its start, sample after sample
+                    st.readSinceStart = false;
+                    continue;
                 }
-                st.fed += n;
+                SDL_AudioStreamFlush(conv);
+                st.drained = true;
             }
-            const int got = SDL_AudioStreamGet(st.conv, buffer_.data(), len);
+            const int got = SDL_AudioStreamGet(conv, buffer_.data(), len);
             if (got > 0) SDL_MixAudioFormat(block, buffer_.data(), format_, Uint32(got), st.volume);
-            if (got < len && st.fed > w.len) st.ended = true;
+            if (got < len && st.drained) st.ended = true;
         }
     }
 
@@ -255,10 +345,11 @@ private:
     std::vector<int> owner_;       // handle playing on each mixer channel, -1 for none
     std::map<int, int> channelOf_; // handle -> mixer channel, until stopped
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, std::shared_ptr<const Wav>> wavs_;  // null: not a long clip
+    std::map<std::string, ClipHeader> headers_;
     mutable std::mutex streamsM_;  // the long clips playing, shared with the audio thread
     std::map<int, Stream> streams_;
     std::vector<Uint8> buffer_;  // the audio thread's
+    Uint8 read_[4096];           // the audio thread's: one read from a file (a packet of Vorbis)
     int freq_ = 44100, channels_ = 2;
     Uint16 format_ = MIX_DEFAULT_FORMAT;
     static inline int nextHandle_ = 0;  // never reused, also across backends

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisenc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -344,21 +346,76 @@ TEST(MixerOnADevice, AClipSoundsAsItsFileToTheLastSampleInBothChannels) {
         ASSERT_EQ(left[i], 0) << "silence after the clip, at sample " << i;
 }
 
-// The music (a long clip, converted as it plays) looped on SDL's disk audio driver run as fast as
-// it goes: sample for sample the file (within one step), in both channels, going on with its
-// start after its end with no seam, and silent once stopped.
-TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
-    const std::string music = kBuildSounds + "/music.wav";
-    const std::vector<int16_t> clip = readWav(music);
-    ASSERT_GT(clip.size(), size_t(10 * 44100)) << "a long clip";
-    const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-music.raw");
+// A clip encoded as Ogg Vorbis (mono, at `rate`), as the browser build's data has its sounds.
+std::string encodeOgg(const std::vector<int16_t>& samples, int rate) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, rate, 0.4f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_packet id, com, code;
+    vorbis_analysis_headerout(&dsp, &comment, &id, &com, &code);
+    for (ogg_packet* h : {&id, &com, &code}) ogg_stream_packetin(&os, h);
+    std::string out;
+    ogg_page page;
+    auto pages = [&](bool flush) {
+        while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
+            out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+            out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+        }
+    };
+    pages(true);  // the headers on pages of their own
+    for (size_t at = 0;;) {
+        const size_t n = std::min<size_t>(4096, samples.size() - at);
+        if (n > 0) {
+            float** buf = vorbis_analysis_buffer(&dsp, int(n));
+            for (size_t i = 0; i < n; ++i) buf[0][i] = float(samples[at + i]) / 32768.f;
+        }
+        vorbis_analysis_wrote(&dsp, int(n));  // 0: the end
+        at += n;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                pages(false);
+            }
+        }
+        if (n == 0) break;
+    }
+    pages(true);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+// A long clip (read from its file as it plays) looped on SDL's disk audio driver run as fast as
+// it goes: sample for sample `reference` (the clip as the device should have it, one channel;
+// within one step), in both channels, going on with its start after its end with no seam, and
+// silent once stopped. `reference` is asked once the device is open.
+void expectLoopedWithoutASeam(const std::string& music, const std::function<std::vector<int16_t>()>& reference,
+                              const std::string& tag) {
+    const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-" + tag + ".raw");
     // Samples the device had made since the music began when it was stopped (at least). Counted
     // from the play: blocks the device made before the counter was set are in the file too.
     size_t stoppedAfter = 0;
+    std::vector<int16_t> clip;
     {
         SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string()), fast("SDL_DISKAUDIODELAY", "0");
         auto mixer = eng::makeMixerAudio();
         if (!mixer) GTEST_SKIP() << "SDL has no disk audio driver";
+        clip = reference();
+        ASSERT_GT(clip.size(), size_t(10 * 44100)) << "a long clip";
         static std::atomic<int> blocks;
         blocks = 0;
         Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
@@ -395,6 +452,38 @@ TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
     long after = 0;
     for (size_t i = left.size() - 4 * 882; i < left.size(); ++i) after += std::abs(left[i]) + std::abs(right[i]);
     EXPECT_EQ(after, 0) << "silent once stopped";
+}
+
+// The music as the desktop ships it, a WAV file.
+TEST(MixerOnADevice, TheMusicPlaysAsItsFileAndLoopsWithoutASeam) {
+    const std::string music = kBuildSounds + "/music.wav";
+    expectLoopedWithoutASeam(music, [&] { return readWav(music); }, "music");
+}
+
+// The music as the browser ships it, Ogg Vorbis, decoded as it plays: what SDL_mixer makes of
+// the whole file, every sample, looping with no seam (the decoder goes back to the very first
+// sample, not to the page around it). Its length comes from the file's last page, before any
+// of it is decoded, on the silent backend too.
+TEST(MixerOnADevice, TheMusicAsOggPlaysAsItsWholeDecodeAndLoopsWithoutASeam) {
+    const std::vector<int16_t> wav = readWav(kBuildSounds + "/music.wav");
+    ASSERT_FALSE(wav.empty());
+    const fs::path dir = fs::temp_directory_path() / ("smile-ogg-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string music = (dir / "music.ogg").string();
+    std::ofstream(music, std::ios::binary) << encodeOgg(wav, 44100);
+    EXPECT_NEAR(eng::makeSilentAudio()->length(music), double(wav.size()) / 44100, 1e-6);
+    expectLoopedWithoutASeam(music, [&] {
+        // The mixer's own decode of the whole file, converted to the device's format (stereo).
+        std::vector<int16_t> mono;
+        Mix_Chunk* whole = Mix_LoadWAV(music.c_str());
+        if (!whole) return mono;
+        const auto* frames = reinterpret_cast<const int16_t*>(whole->abuf);
+        for (Uint32 i = 0; i < whole->alen / 4; ++i) mono.push_back(frames[2 * i]);
+        Mix_FreeChunk(whole);
+        return mono;
+    }, "music-ogg");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 // ---- synthesiser ----
