@@ -8,6 +8,8 @@
 // size draws the same view. Template objects and inactive objects are not drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -138,6 +140,87 @@ void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
     }
 }
 
+// Canvas pixels hidden by opaque art in front, a bit each.
+class CoverMask {
+public:
+    void reset(int w, int h) {
+        w_ = std::max(0, w), h_ = std::max(0, h), words_ = (w_ + 63) / 64;
+        bits_.assign(size_t(words_) * size_t(h_), 0);
+    }
+    void add(PixelRect r) {
+        if (!clip(r)) return;
+        for (int y = r.y0; y < r.y1; ++y) {
+            uint64_t* row = &bits_[size_t(y) * size_t(words_)];
+            span(r.x0, r.x1, [&](int word, uint64_t bits) { row[word] |= bits; });
+        }
+    }
+    // Every pixel of r on the canvas (none: true).
+    bool covers(PixelRect r) const {
+        if (!clip(r)) return true;
+        for (int y = r.y0; y < r.y1; ++y) {
+            const uint64_t* row = &bits_[size_t(y) * size_t(words_)];
+            bool all = true;
+            span(r.x0, r.x1, [&](int word, uint64_t bits) { all = all && (row[word] & bits) == bits; });
+            if (!all) return false;
+        }
+        return true;
+    }
+    // The columns of `band` whose every pixel in its rows is covered, for covered() (a row of
+    // tiles shares its rows: each tile is then one look).
+    void columns(PixelRect band, std::vector<uint64_t>& out) const {
+        out.assign(size_t(words_), 0);
+        if (!clip(band)) {
+            out.assign(size_t(words_), ~uint64_t(0));  // nothing of it on the canvas
+            return;
+        }
+        const int w0 = band.x0 / 64, w1 = (band.x1 + 63) / 64;
+        std::fill(out.begin() + w0, out.begin() + w1, ~uint64_t(0));
+        for (int y = band.y0; y < band.y1; ++y) {
+            const uint64_t* row = &bits_[size_t(y) * size_t(words_)];
+            for (int w = w0; w < w1; ++w) out[size_t(w)] &= row[w];
+        }
+    }
+    // Whether columns x0 .. x1 (clipped to the canvas) are all set in what columns() gave.
+    bool covered(const std::vector<uint64_t>& cols, int x0, int x1) const {
+        x0 = std::max(x0, 0), x1 = std::min(x1, w_);
+        bool all = true;
+        if (x1 > x0) span(x0, x1, [&](int word, uint64_t bits) { all = all && (cols[size_t(word)] & bits) == bits; });
+        return all;
+    }
+
+private:
+    bool clip(PixelRect& r) const {
+        r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w_), std::min(r.y1, h_)};
+        return !r.empty();
+    }
+    // The words of a row that columns x0 .. x1 fall in, and their bits there.
+    template <class F>
+    static void span(int x0, int x1, F&& f) {
+        for (int word = x0 / 64; word * 64 < x1; ++word) {
+            const int from = std::max(x0 - word * 64, 0), to = std::min(x1 - word * 64, 64);
+            const uint64_t high = to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1;
+            f(word, high & ~((uint64_t(1) << from) - 1));
+        }
+    }
+    int w_ = 0, h_ = 0, words_ = 0;
+    std::vector<uint64_t> bits_;
+};
+
+// A tile's pixels: those it may touch (centres in it or on its edges, give or take a little),
+// and those it certainly fills (centres well inside it).
+constexpr float kEdge = 1.f / 64;
+inline int down(float v) {  // floor, for values well within int's range
+    const int i = int(v);
+    return i - (v < float(i));
+}
+inline int up(float v) { return -down(-v); }
+inline PixelRect reach(const ArtTile& t) {
+    return {up(t.x0 - 0.5f - kEdge), up(t.y0 - 0.5f - kEdge), down(t.x1 - 0.5f + kEdge) + 1, down(t.y1 - 0.5f + kEdge) + 1};
+}
+inline PixelRect fills(const ArtTile& t) {
+    return {up(t.x0 - 0.5f + kEdge), up(t.y0 - 0.5f + kEdge), down(t.x1 - 0.5f - kEdge) + 1, down(t.y1 - 0.5f - kEdge) + 1};
+}
+
 void drawParticles(Canvas& canvas, const render_detail::View& view, const ParticleSystem& ps) {
     float ppu = view.pixelsPerUnit();
     for (auto& p : ps.particles()) {
@@ -185,6 +268,13 @@ void drawScene(const Engine& engine, Canvas& canvas) {
     static thread_local std::vector<Cover> covers;  // items that hide what is behind them
     static thread_local std::vector<PixelRect> holes;  // each item's, parallel to items
     static thread_local std::vector<PixelRect> parts, inner;  // the parts of a sprite to draw, blended or not
+    // On a canvas that draws in tiles: each sprite's tiles that show ([begin, end) of `tiles`;
+    // begin > end: drawn as a whole sprite) and the pixels hidden by what is in front.
+    static thread_local std::vector<ArtTile> tiles;
+    static thread_local std::vector<std::pair<size_t, size_t>> shown;
+    static thread_local std::vector<bool> hidden;  // a whole sprite wholly behind opaque tiles
+    static thread_local CoverMask mask;
+    static thread_local std::vector<uint64_t> columns;  // of a row of tiles, in the mask
 
     Ref<Camera> camRef = Camera::main();
     Camera* cam = camRef.get();
@@ -227,6 +317,60 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             holes.push_back(hole(*items[i].sprite, placements.back()));
             if (!holes.back().empty()) covers.push_back({i, holes.back()});
         }
+        // In tiles, from the front back: a sprite's tiles that are clear or wholly behind opaque
+        // ones in front are left out, and its opaque ones hide what is behind them.
+        const bool tiling = canvas.tiling();
+        tiles.clear();
+        shown.assign(items.size(), {1, 0});
+        hidden.assign(items.size(), false);
+        if (tiling) mask.reset(canvas.width(), canvas.height());
+        for (size_t i = items.size(); tiling && i-- > 0;) {
+            const Placement& p = placements[i];
+            if (!items[i].sprite || !p.drawn) continue;
+            const SpriteRenderer& s = *items[i].sprite;
+            const size_t begin = tiles.size();
+            if (std::fmod(p.rot, 360.f) == 0 && canvas.tiles(s.sprite, p.c.x, p.c.y, p.w, p.h, p.flip, tiles)) {
+                const bool copy = hides(s, p);
+                size_t end = begin;
+                // Row by row (a row's tiles share their pixel rows).
+                for (size_t k = begin; k < tiles.size();) {
+                    size_t rowEnd = k + 1;
+                    while (rowEnd < tiles.size() && tiles[rowEnd].piece == tiles[k].piece && tiles[rowEnd].row == tiles[k].row) ++rowEnd;
+                    // Side by side: the row's ends are its first and last tiles (mirrored: the other way round).
+                    PixelRect band = reach(tiles[k]);
+                    const PixelRect last = reach(tiles[rowEnd - 1]);
+                    band.x0 = std::min(band.x0, last.x0), band.x1 = std::max(band.x1, last.x1);
+                    mask.columns(band, columns);
+                    for (size_t j = k; j < rowEnd; ++j) {
+                        const ArtTile& t = tiles[j];
+                        if ((copy || t.kind != ArtKind::Clear) && !mask.covered(columns, up(t.x0 - 0.5f - kEdge), down(t.x1 - 0.5f + kEdge) + 1))
+                            tiles[end++] = t;
+                    }
+                    k = rowEnd;
+                }
+                tiles.resize(end);
+                shown[i] = {begin, end};
+                // Its opaque tiles, a run side by side at a time.
+                for (size_t k = begin; upright(s, p) && k < end;) {
+                    if (tiles[k].kind != ArtKind::Opaque) {
+                        ++k;
+                        continue;
+                    }
+                    ArtTile run = tiles[k];
+                    size_t j = k + 1;
+                    for (; j < end && tiles[j].kind == ArtKind::Opaque && tiles[j].piece == run.piece && tiles[j].row == run.row; ++j) {
+                        if (tiles[j].x0 == run.x1) run.x1 = tiles[j].x1;
+                        else if (tiles[j].x1 == run.x0) run.x0 = tiles[j].x0;  // mirrored: the next to the left
+                        else break;
+                    }
+                    mask.add(fills(run));
+                    k = j;
+                }
+            } else {
+                hidden[i] = mask.covers(touched(p, view));
+            }
+            if (!holes[i].empty()) mask.add(holes[i]);
+        }
         for (size_t i = 0; i < items.size(); ++i) {
             const WorldItem& it = items[i];
             if (!it.sprite) {
@@ -234,8 +378,13 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                 continue;
             }
             const Placement& p = placements[i];
-            if (!p.drawn) continue;
+            if (!p.drawn || hidden[i]) continue;
             const SpriteRenderer& s = *it.sprite;
+            if (shown[i].first <= shown[i].second) {
+                const size_t n = shown[i].second - shown[i].first;
+                if (n > 0) canvas.drawTiles(s.sprite, p.c.x, p.c.y, p.w, p.h, s.color, p.flip, hides(s, p), &tiles[shown[i].first], n);
+                continue;
+            }
             auto draw = [&](bool opaque) {
                 if (opaque) canvas.drawOpaqueSprite(s.sprite, p.c.x, p.c.y, p.w, p.h, p.rot, s.color, p.flip);
                 else canvas.drawSprite(s.sprite, p.c.x, p.c.y, p.w, p.h, p.rot, s.color, p.flip);

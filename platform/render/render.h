@@ -209,6 +209,20 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// What a part of a sprite's art is like wherever drawing it may read the raster: wholly clear,
+// wholly opaque, or neither.
+enum class ArtKind : uint8_t { Mixed, Clear, Opaque };
+
+// A block of a sprite's raster as the canvas draws it: the rectangle it fills in canvas pixels
+// (origin bottom-left; the pixels whose centres lie in it), what its art is, and which block of
+// which of the raster's textures it is (the canvas's own numbering).
+struct ArtTile {
+    float x0, y0, x1, y1;
+    ArtKind kind;
+    uint16_t col, row;
+    uint32_t piece;
+};
+
 // What the front ends draw on. Rectangles in screen pixels, origin bottom-left.
 class Canvas {
 public:
@@ -232,6 +246,22 @@ public:
     virtual bool clipTo(const PixelRect* area) {
         (void)area;
         return false;
+    }
+    // Whether this canvas can draw sprites in tiles (tiles() and drawTiles()).
+    virtual bool tiling() const { return false; }
+    // The tiles of `sprite` drawn upright, unturned, centred at (cx, cy), w x h pixels, that meet
+    // the canvas, appended to `out` in rows. False (nothing appended) when it has none for it:
+    // the sprite is then drawn whole.
+    virtual bool tiles(const Sprite& sprite, float cx, float cy, float w, float h, bool flipX, std::vector<ArtTile>& out) {
+        (void)sprite, (void)cx, (void)cy, (void)w, (void)h, (void)flipX, (void)out;
+        return false;
+    }
+    // Draws `count` of the tiles tiles() gave for the same sprite and place, in their order:
+    // opaque ones without blending when the tint is opaque, every one without blending when
+    // `copy` is set (an opaque sprite).
+    virtual void drawTiles(const Sprite& sprite, float cx, float cy, float w, float h, Color tint, bool flipX, bool copy,
+                           const ArtTile* tiles, size_t count) {
+        (void)sprite, (void)cx, (void)cy, (void)w, (void)h, (void)tint, (void)flipX, (void)copy, (void)tiles, (void)count;
     }
     // Saves what has been drawn as a PNG; false when it cannot.
     virtual bool savePng(const std::string& path) = 0;

@@ -160,7 +160,54 @@ void Raster::make() {
     } else {
         surface = rasterise(file->bytes, w, h);
     }
-    if (!surface) error = IMG_GetError();
+    if (!surface) {
+        error = IMG_GetError();
+        return;
+    }
+    // A strip's own rows follow the rows made above it (a strip made small has none).
+    if (rows > 0) blocks = AlphaBlocks::of(*surface, shrink > 1 ? 0 : padTop, shrink > 1 ? stripHeight() : rows);
+    else blocks = AlphaBlocks::of(*surface, 0, surface->h);
+}
+
+AlphaBlocks AlphaBlocks::of(const SDL_Surface& s, int first, int count) {
+    AlphaBlocks m;
+    if (s.format->BytesPerPixel != 4 || s.w <= 0 || count <= 0 || first < 0 || first + count > s.h) return m;
+    m.cols = (s.w + kSide - 1) / kSide;
+    m.rows = (count + kSide - 1) / kSide;
+    if (!s.format->Amask) {
+        m.kinds.assign(size_t(m.cols) * size_t(m.rows), ArtKind::Opaque);
+        return m;
+    }
+    // Per row read, per block: bit 0, some pixel not clear; bit 1, some pixel not opaque (over the
+    // block's columns and one each side). Then per block, the same over its rows and one each side.
+    const int from = std::max(0, first - 1), to = std::min(s.h, first + count + 1);
+    const int alpha = s.format->Ashift / 8;  // the alpha byte within a pixel (little-endian words)
+    std::vector<uint8_t> rowSeen(size_t(to - from) * size_t(m.cols));
+    std::vector<uint8_t> seen(size_t(s.w));
+    for (int y = from; y < to; ++y) {
+        const auto* px = static_cast<const uint8_t*>(s.pixels) + size_t(y) * size_t(s.pitch) + alpha;
+        for (int x = 0; x < s.w; ++x) {
+            const uint8_t a = px[size_t(x) * 4];
+            seen[size_t(x)] = uint8_t((a != 0) | ((a != 255) << 1));
+        }
+        uint8_t* out = &rowSeen[size_t(y - from) * size_t(m.cols)];
+        for (int c = 0; c < m.cols; ++c) {
+            const int x0 = std::max(0, c * kSide - 1), x1 = std::min(s.w, c * kSide + kSide + 1);
+            uint8_t any = 0;
+            for (int x = x0; x < x1; ++x) any |= seen[size_t(x)];
+            out[c] = any;
+        }
+    }
+    m.kinds.resize(size_t(m.cols) * size_t(m.rows));
+    for (int r = 0; r < m.rows; ++r) {
+        const int y0 = std::max(from, first + r * kSide - 1), y1 = std::min(to, first + std::min(count, r * kSide + kSide) + 1);
+        for (int c = 0; c < m.cols; ++c) {
+            uint8_t any = 0;
+            for (int y = y0; y < y1; ++y) any |= rowSeen[size_t(y - from) * size_t(m.cols) + size_t(c)];
+            m.kinds[size_t(r) * size_t(m.cols) + size_t(c)] = any == 1 ? ArtKind::Opaque : any == 2 ? ArtKind::Clear : ArtKind::Mixed;
+        }
+    }
+    return m;
 }
 
 size_t Raster::textBytes() {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/render.h"
 #include "platform/sdl/svg_bounds.h"
 
 struct SDL_Surface;
@@ -42,6 +43,21 @@ struct SvgFile {
     std::string stripText(int fullH, int first, int count, int width, int height) const;
 };
 
+// A coarse map of a raster's transparency, made with it: for each block of kSide x kSide pixels,
+// whether every pixel that drawing the block scaled and filtered may read (the block and a pixel
+// all round it, within the surface) is clear, opaque, or neither. A canvas skips clear blocks,
+// copies opaque ones without blending, and skips what lies behind them.
+struct AlphaBlocks {
+    static constexpr int kSide = 32;
+    int cols = 0, rows = 0;
+    std::vector<ArtKind> kinds;  // rows x cols, the top row first
+    bool empty() const { return kinds.empty(); }
+    ArtKind at(int col, int row) const { return kinds[size_t(row) * size_t(cols) + size_t(col)]; }
+    // The map of rows first .. first + count of a surface of 32-bit pixels (the rows beside them
+    // are read as the block's surroundings); empty for other surfaces.
+    static AlphaBlocks of(const SDL_Surface& s, int first, int count);
+};
+
 // One raster job and, once made, its surface.
 struct Raster {
     std::string path;
@@ -57,6 +73,7 @@ struct Raster {
     // beyond its own): it only stands for its rows, should something show them after all.
     int shrink = 1;
     SDL_Surface* surface = nullptr;
+    AlphaBlocks blocks;  // the surface's rows of its own (a strip's, without the rows beyond)
     std::string error;
     std::string text;  // a strip's SVG text once asked for ahead of make() (textBytes()); then freed
 

@@ -128,6 +128,130 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
     }
 }
 
+bool SdlCanvas::piece(const TextureCache::Cached& made, size_t index, float cx, float cy, float w, float h,
+                      Piece& out) const {
+    const float left = cx - w / 2, top = float(h_) - (cy + h / 2);
+    out.x = left;
+    out.w = w;
+    if (made.strips.empty()) {
+        out.tex = made.tex;
+        out.blocks = &made.blocks;
+        SDL_QueryTexture(out.tex, nullptr, nullptr, &out.tw, &out.th);
+        out.srcY = 0;
+        out.srcRows = out.th;
+        out.y = top + 0.f;
+        out.h = h;
+        return true;
+    }
+    // As draw() places a strip: between whole pixel rows.
+    const TextureCache::Strip& strip = made.strips[index];
+    const float perRow = h / float(made.fullH);
+    const float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
+    if (!(bottom > y)) return false;
+    out.tex = strip.tex;
+    out.blocks = &strip.blocks;
+    SDL_QueryTexture(out.tex, nullptr, nullptr, &out.tw, &out.th);
+    out.srcY = strip.pad;
+    out.srcRows = strip.texRows;
+    out.y = top + (y - top);
+    out.h = bottom - y;
+    return true;
+}
+
+bool SdlCanvas::tiles(const Sprite& sprite, float cx, float cy, float w, float h, bool flipX, std::vector<ArtTile>& out) {
+    if (!canClip_ || sprite.empty() || !(w > 0) || !(h > 0)) return false;
+    const TextureCache::Cached* made = cache_.forDrawing(sprite, w, h);
+    if (!made) return false;
+    const size_t pieces = made->strips.empty() ? 1 : made->strips.size();
+    const size_t start = out.size();
+    constexpr int B = AlphaBlocks::kSide;
+    for (size_t i = 0; i < pieces; ++i) {
+        Piece p;
+        if (!piece(*made, i, cx, cy, w, h, p)) continue;
+        const AlphaBlocks& m = *p.blocks;
+        if (m.empty() || m.cols != (p.tw + B - 1) / B || m.rows != (p.srcRows + B - 1) / B || m.cols > 0xffff ||
+            m.rows > 0xffff) {
+            out.resize(start);  // no map for some of it: drawn whole
+            return false;
+        }
+        if (p.y + p.h <= 0 || p.y >= float(h_)) continue;
+        // The columns on the canvas (the same for every row).
+        int colFrom = m.cols, colTo = 0;
+        for (int c = 0; c < m.cols; ++c) {
+            const int t0 = c * B, t1 = std::min(p.tw, t0 + B);
+            const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
+            if (xb <= 0 || xa >= float(w_)) continue;
+            colFrom = std::min(colFrom, c);
+            colTo = c + 1;
+        }
+        for (int r = 0; r < m.rows; ++r) {
+            const float ya = p.row(r * B), yb = p.row(std::min(p.srcRows, r * B + B));
+            if (yb <= 0 || ya >= float(h_)) continue;
+            for (int c = colFrom; c < colTo; ++c) {
+                const int t0 = c * B, t1 = std::min(p.tw, t0 + B);
+                const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
+                out.push_back({xa, float(h_) - yb, xb, float(h_) - ya, m.at(c, r), uint16_t(c), uint16_t(r), uint32_t(i)});
+            }
+        }
+    }
+    return true;
+}
+
+void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, float h, Color tint, bool flipX, bool copy,
+                          const ArtTile* tiles, size_t count) {
+    if (count == 0 || tint.a <= 0) return;
+    const TextureCache::Cached* made = cache_.forDrawing(sprite, w, h);
+    if (!made) return;
+    const SDL_Color color{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
+    const bool canCopy = tint.a >= 1;
+    auto unblended = [&](const ArtTile& t) { return canCopy && (copy || t.kind == ArtKind::Opaque); };
+    constexpr int B = AlphaBlocks::kSide;
+    auto geometry = [&](SDL_Texture* tex, const std::vector<float>& xy, const std::vector<float>& uv) {
+        if (xy.empty()) return;
+        SDL_RenderGeometryRaw(r_, tex, xy.data(), 2 * sizeof(float), &color, 0, uv.data(), 2 * sizeof(float),
+                              int(xy.size() / 2), nullptr, 0, 0);
+    };
+    for (size_t k = 0; k < count;) {
+        const uint32_t index = tiles[k].piece;
+        Piece p;
+        if (!piece(*made, index, cx, cy, w, h, p)) {
+            while (k < count && tiles[k].piece == index) ++k;
+            continue;
+        }
+        solidXy_.clear(), solidUv_.clear(), blendXy_.clear(), blendUv_.clear();
+        while (k < count && tiles[k].piece == index) {
+            // A run of tiles side by side in a row, drawn the same way, is one quad.
+            const ArtTile& t = tiles[k];
+            const bool solid = unblended(t);
+            int c1 = t.col + 1;
+            size_t j = k + 1;
+            while (j < count && tiles[j].piece == index && tiles[j].row == t.row && tiles[j].col == c1 &&
+                   unblended(tiles[j]) == solid) {
+                ++c1;
+                ++j;
+            }
+            k = j;
+            const int t0 = t.col * B, t1 = std::min(p.tw, c1 * B);
+            const int r0 = t.row * B, r1 = std::min(p.srcRows, t.row * B + B);
+            const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
+            const float ya = p.row(r0), yb = p.row(r1);
+            // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
+            const float ul = float(flipX ? t1 : t0) / float(p.tw), ur = float(flipX ? t0 : t1) / float(p.tw);
+            const float vt = float(p.srcY + r0) / float(p.th), vb = float(p.srcY + r1) / float(p.th);
+            std::vector<float>& xy = solid ? solidXy_ : blendXy_;
+            std::vector<float>& uv = solid ? solidUv_ : blendUv_;
+            xy.insert(xy.end(), {xa, ya, xb, ya, xb, yb, xa, ya, xb, yb, xa, yb});
+            uv.insert(uv.end(), {ul, vt, ur, vt, ur, vb, ul, vt, ur, vb, ul, vb});
+        }
+        if (!solidXy_.empty()) {
+            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_NONE);
+            geometry(p.tex, solidXy_, solidUv_);
+            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+        }
+        geometry(p.tex, blendXy_, blendUv_);
+    }
+}
+
 void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {
     if (c.a <= 0 || !(w > 0) || !(h > 0)) return;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);

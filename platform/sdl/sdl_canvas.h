@@ -8,6 +8,7 @@
 // with srcFraction < 1 only its left part is drawn (the right part is cropped away), turning
 // about the whole rectangle's centre.
 #include <string>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/render/render.h"
@@ -59,6 +60,13 @@ public:
     // The renderer's clip rectangle (a scissor on GL: pixels outside it cost nothing; the
     // fragments inside are those of the whole draw). Not on SDL's software renderer.
     bool clipTo(const PixelRect* area) override;
+    // Tiles are the blocks of the rasters' maps (AlphaBlocks), each drawn from its own part of the
+    // texture with the whole sprite's mapping, so what it fills is what the whole draw fills
+    // there. Where it clips (not on SDL's software renderer, which samples a part differently).
+    bool tiling() const override { return canClip_; }
+    bool tiles(const Sprite& sprite, float cx, float cy, float w, float h, bool flipX, std::vector<ArtTile>& out) override;
+    void drawTiles(const Sprite& sprite, float cx, float cy, float w, float h, Color tint, bool flipX, bool copy,
+                   const ArtTile* tiles, size_t count) override;
     bool savePng(const std::string& path) override;
 
     using Stats = RasterStats;
@@ -72,6 +80,20 @@ private:
     // Draws once each kind of draw the game makes, before the first frame's clear.
     void warmUp();
     void warmUpOnce();  // the first call only
+
+    // One texture of a raster as drawn: its rows of its own and the rectangle they fill (SDL's
+    // pixels, y down), as draw() places it. False when it fills no row.
+    struct Piece {
+        SDL_Texture* tex = nullptr;
+        const AlphaBlocks* blocks = nullptr;
+        int tw = 0, th = 0, srcY = 0, srcRows = 0;
+        float x = 0, y = 0, w = 0, h = 0;
+        // Where the texture's column k (0 .. tw) and its own row k (0 .. srcRows) fall.
+        float column(int k) const { return k <= 0 ? x : k >= tw ? x + w : x + w * (float(k) / float(tw)); }
+        float row(int k) const { return k <= 0 ? y : k >= srcRows ? y + h : y + h * (float(k) / float(srcRows)); }
+    };
+    bool piece(const TextureCache::Cached& made, size_t index, float cx, float cy, float w, float h, Piece& out) const;
+    std::vector<float> solidXy_, solidUv_, blendXy_, blendUv_;  // a piece's quads, reused
 
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;

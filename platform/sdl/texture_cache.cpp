@@ -130,6 +130,7 @@ void TextureCache::free(Cached& c) {
         SDL_DestroyTexture(c.tex);
     }
     stats_.bytes -= c.bytes;
+    c.blocks = {};
     c.tex = nullptr;
     c.bytes = 0;
     c.w = c.h = 0;
@@ -204,6 +205,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
     c.tex = tex;
     c.w = r.w;
     c.h = r.h;
+    c.blocks = std::move(r.blocks);
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     c.bytes = size_t(tw) * size_t(th) * 4;
@@ -248,7 +250,7 @@ bool TextureCache::assemble(Raster& r) {
     if (!a.failed && r.surface && r.surface->w == r.stripWidth() && r.surface->h == r.stripHeight())
         tex = texture(r.surface);
     if (tex) {
-        a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows});
+        a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows, std::move(r.blocks)});
         a.bytes += size_t(r.surface->w) * size_t(a.strips.back().texRows) * 4;  // its own rows
         a.left -= r.rows;
     } else {

@@ -46,6 +46,7 @@ public:
         int y0, rows;  // its rows of the raster
         int pad;       // rows of the one above at the texture's top
         int texRows;   // the texture's rows for its own: `rows`, or fewer when made small
+        AlphaBlocks blocks;  // of its own rows (empty: none known)
     };
     // One file's raster as textures.
     struct Cached {
@@ -53,6 +54,7 @@ public:
         std::vector<Strip> strips;   // large art: one texture per strip, top to bottom
         int fullH = 0;               // with strips: the raster's height
         int w = 0, h = 0;
+        AlphaBlocks blocks;  // without strips: of the whole texture (empty: none known)
         size_t bytes = 0;
         int pendingW = 0, pendingH = 0;  // a larger raster being made
         bool later = false;  // the larger one is the plan's, after a stand-in for the first frame

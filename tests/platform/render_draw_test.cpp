@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <set>
@@ -272,6 +273,101 @@ TEST_F(DrawFixture, BehindAnOpaqueInnerRectangleOnlyTheBandsAroundItAreDrawn) {
     Recorder plain;
     engine->draw(plain);
     EXPECT_EQ(plain.order(), (std::vector<std::string>{"clear", "back", "head"}));
+}
+
+// A canvas that draws in tiles, as the window's does: each sprite's box in a grid of 4 x 2
+// tiles (mirrored with it), their kinds as given per art (top row first, the art's own columns),
+// any other art Mixed; it records the tiles drawn.
+struct TileRecorder : Recorder {
+    std::map<std::string, std::vector<ArtKind>> kinds;
+    struct Drawn {
+        std::string path;
+        int col, row;
+        bool copy;
+        float alpha;
+        bool operator<(const Drawn& o) const { return std::tie(path, row, col) < std::tie(o.path, o.row, o.col); }
+    };
+    std::vector<Drawn> drawn;
+    bool tiling() const override { return true; }
+    bool tiles(const Sprite& s, float cx, float cy, float w, float h, bool flip, std::vector<ArtTile>& out) override {
+        auto k = kinds.find(s.path);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const int at = flip ? 3 - c : c;  // the column's place from the left
+                const float x0 = cx - w / 2 + w * float(at) / 4, y1 = cy + h / 2 - h * float(r) / 2;
+                out.push_back({x0, y1 - h / 2, x0 + w / 4, y1, k == kinds.end() ? ArtKind::Mixed : k->second[size_t(r * 4 + c)],
+                               uint16_t(c), uint16_t(r), 0});
+            }
+        return true;
+    }
+    void drawTiles(const Sprite& s, float, float, float, float, Color tint, bool, bool copy, const ArtTile* t,
+                   size_t n) override {
+        calls.push_back({s.path, 0, 0, 0, 0, 0, tint, false, 1});
+        for (size_t i = 0; i < n; ++i) drawn.push_back({s.path, t[i].col, t[i].row, copy, tint.a});
+    }
+    std::vector<std::pair<int, int>> tilesOf(const std::string& path) const {
+        std::vector<Drawn> mine;
+        for (auto& d : drawn)
+            if (d.path == path) mine.push_back(d);
+        std::sort(mine.begin(), mine.end());
+        std::vector<std::pair<int, int>> out;
+        for (auto& d : mine) out.push_back({d.col, d.row});
+        return out;
+    }
+};
+
+// On a canvas that draws in tiles, a sprite's clear tiles are not drawn, and what lies wholly
+// behind opaque tiles of sprites in front (upright, not faded) is not drawn: tiles behind them
+// and whole sprites the canvas draws only whole (a turned one); what is only partly behind is.
+// An opaque sprite is copied whole, its clear tiles too, and hides what its box covers.
+TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) {
+    // The canvas shows x -9 .. 11, y -5 .. 5 at 50 px a unit.
+    auto back = sprite("back", "back", -1, 0);
+    back.object()->localPosition = {1, 0, 0};
+    back->size = {20, 10};  // the whole canvas: tiles 250 x 250 px
+    auto turned = sprite("turned", "turned", -1, 1);
+    turned.object()->localPosition = {7, -3, 0};  // about 766 .. 834 x 66 .. 134 px
+    turned.object()->localRotation = 30;
+    auto front = sprite("front", "front", 0, 0);
+    front.object()->localPosition = {6, 0, 0};
+    front->size = {10, 10};  // x 500 .. 1000 px: tiles 125 x 250 px
+    using K = ArtKind;
+    const std::vector<ArtKind> frontKinds{K::Opaque, K::Opaque, K::Clear, K::Mixed, K::Opaque, K::Opaque, K::Opaque, K::Opaque};
+    using Tiles = std::vector<std::pair<int, int>>;  // (column, row), the top row 0
+    const Tiles all{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
+    struct Case {
+        const char* name;
+        bool flip = false, opaque = false;
+        float alpha = 1;
+        Tiles back, front;
+        bool turnedDrawn, copied;
+    } cases[] = {
+        {"upright", false, false, 1, {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}},
+         {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, false, false},
+        // Mirrored, its top row reads Mixed, Clear, Opaque, Opaque from the left.
+        {"flipped", true, false, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}},
+         {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, false, false},
+        {"faded", false, false, 0.5f, all, {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, true, false},
+        {"opaque", false, true, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, all, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        front->flipX = c.flip;
+        front->opaque = c.opaque;
+        front->color.a = c.alpha;
+        TileRecorder rec;
+        rec.kinds["front"] = frontKinds;
+        engine->draw(rec);
+        EXPECT_EQ(rec.tilesOf("back"), c.back);
+        EXPECT_EQ(rec.tilesOf("front"), c.front);
+        std::vector<std::string> order{"clear", "back", "front"};
+        if (c.turnedDrawn) order.insert(order.begin() + 2, "turned");
+        EXPECT_EQ(rec.order(), order) << "in their order, each once";
+        for (auto& d : rec.drawn) {
+            EXPECT_EQ(d.copy, d.path == "front" && c.copied) << d.path;
+            EXPECT_EQ(d.alpha, d.path == "front" ? c.alpha : 1.f);
+        }
+    }
 }
 
 TEST_F(DrawFixture, SpritesFollowWorldPositionRotationAndScale) {
@@ -743,6 +839,52 @@ StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engi
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
     return run;
+}
+
+// A raster's map of clear and opaque blocks reads each block and a pixel all round it (what
+// filtering may read), rows beyond the mapped ones too, but no further.
+TEST(AlphaMap, ABlockIsClearOrOpaqueOnlyWithThePixelsAroundIt) {
+    constexpr int B = AlphaBlocks::kSide;
+    const int first = 2, count = 2 * B;  // two rows made above and below the mapped ones
+    struct Pixel {
+        int x, y;  // y in the surface's rows
+        uint8_t alpha;
+    };
+    struct Case {
+        const char* name;
+        uint8_t base;
+        std::vector<Pixel> pixels;
+        const char* kinds;  // top row first: C clear, O opaque, M neither
+    } cases[] = {
+        {"all clear", 0, {}, "CCC/CCC"},
+        {"all opaque", 255, {}, "OOO/OOO"},
+        {"a soft pixel at a block's first column", 255, {{B, first, 128}}, "MMO/OOO"},
+        {"a soft pixel in the last mapped row", 255, {{2 * B + 5, first + count - 1, 1}}, "OOO/OOM"},
+        {"a pixel in the row made above", 0, {{0, first - 1, 255}}, "MCC/CCC"},
+        {"a pixel two rows above", 0, {{0, first - 2, 255}}, "CCC/CCC"},
+        {"a pixel two columns beyond a block", 0, {{B + 1, first + B, 255}}, "CMC/CMC"},
+        {"a pixel in the row below the mapped ones", 255, {{0, first + count, 254}}, "OOO/MOO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3 * B, count + 4, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        auto alpha = [&](int x, int y) -> uint8_t& { return static_cast<uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) alpha(x, y) = c.base;
+        for (const Pixel& p : c.pixels) alpha(p.x, p.y) = p.alpha;
+        const AlphaBlocks m = AlphaBlocks::of(*s, first, count);
+        SDL_FreeSurface(s);
+        ASSERT_EQ(m.cols, 3);
+        ASSERT_EQ(m.rows, 2);
+        std::string got;
+        for (int r = 0; r < m.rows; ++r) {
+            if (r > 0) got += '/';
+            for (int col = 0; col < m.cols; ++col)
+                got += m.at(col, r) == ArtKind::Clear ? 'C' : m.at(col, r) == ArtKind::Opaque ? 'O' : 'M';
+        }
+        EXPECT_EQ(got, c.kinds);
+    }
 }
 
 TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
