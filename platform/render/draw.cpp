@@ -44,6 +44,10 @@ struct Cover {
     PixelRect hole;
 };
 
+// Sprites smaller than this on the canvas are drawn whole: what tiles would leave out of them
+// costs less than the draws they take.
+constexpr double kTiledPixels = 64 * 1024;
+
 // A sprite is cut into at most about this many parts around the covers in front of it; beyond,
 // the covers further in front are not cut out.
 constexpr size_t kMostParts = 12;
@@ -329,7 +333,11 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             if (!items[i].sprite || !p.drawn) continue;
             const SpriteRenderer& s = *items[i].sprite;
             const size_t begin = tiles.size();
-            if (std::fmod(p.rot, 360.f) == 0 && canvas.tiles(s.sprite, p.c.x, p.c.y, p.w, p.h, p.flip, tiles)) {
+            const PixelRect box = touched(p, view);
+            if (mask.covers(box)) {
+                hidden[i] = true;
+            } else if (std::fmod(p.rot, 360.f) == 0 && double(box.x1 - box.x0) * double(box.y1 - box.y0) >= kTiledPixels &&
+                       canvas.tiles(s.sprite, p.c.x, p.c.y, p.w, p.h, p.flip, tiles)) {
                 const bool copy = hides(s, p);
                 size_t end = begin;
                 // Row by row (a row's tiles share their pixel rows).
@@ -366,8 +374,6 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                     mask.add(fills(run));
                     k = j;
                 }
-            } else {
-                hidden[i] = mask.covers(touched(p, view));
             }
             if (!holes[i].empty()) mask.add(holes[i]);
         }

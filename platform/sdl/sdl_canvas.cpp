@@ -12,6 +12,9 @@ namespace eng {
 
 namespace {
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+// A piece's opaque tiles are copied in a draw of their own when they fill at least this many
+// pixels; fewer are blended with its other tiles, in one draw.
+constexpr float kSolidPixels = 32 * 1024;
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), cache_(renderer, mode) {
@@ -219,6 +222,7 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             continue;
         }
         solidXy_.clear(), solidUv_.clear(), blendXy_.clear(), blendUv_.clear();
+        float solidPixels = 0;
         while (k < count && tiles[k].piece == index) {
             // A run of tiles side by side in a row, drawn the same way, is one quad.
             const ArtTile& t = tiles[k];
@@ -238,12 +242,17 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
             const float ul = float(flipX ? t1 : t0) / float(p.tw), ur = float(flipX ? t0 : t1) / float(p.tw);
             const float vt = float(p.srcY + r0) / float(p.th), vb = float(p.srcY + r1) / float(p.th);
+            if (solid) solidPixels += (xb - xa) * (yb - ya);
             std::vector<float>& xy = solid ? solidXy_ : blendXy_;
             std::vector<float>& uv = solid ? solidUv_ : blendUv_;
             xy.insert(xy.end(), {xa, ya, xb, ya, xb, yb, xa, ya, xb, yb, xa, yb});
             uv.insert(uv.end(), {ul, vt, ur, vt, ur, vb, ul, vt, ur, vb, ul, vb});
         }
-        if (!solidXy_.empty()) {
+        if (!solidXy_.empty() && solidPixels < kSolidPixels) {
+            // Too little to be worth a draw of its own: blended with the rest (the same pixels).
+            blendXy_.insert(blendXy_.end(), solidXy_.begin(), solidXy_.end());
+            blendUv_.insert(blendUv_.end(), solidUv_.begin(), solidUv_.end());
+        } else if (!solidXy_.empty()) {
             SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_NONE);
             geometry(p.tex, solidXy_, solidUv_);
             SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
