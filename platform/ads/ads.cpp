@@ -505,13 +505,15 @@ void Sdk::draw(Canvas& canvas) {
 }
 
 void Sdk::art(int W, int H, std::vector<ArtUse>& out) const {
-    auto add = [&](const Sprite& s, float w, float h) { out.push_back({s, w, h}); };
+    // The full-screen ad's art shows only once an ad is shown.
+    const bool latent = !net_->showingRecord();
+    auto add = [&](const Sprite& s, float w, float h) { out.push_back({s, w, h, latent}); };
     Rect standard = bannerRect(AdPosition::Top, AdSize::Banner, W, H);
-    add(kBannerArt, standard.w, standard.h);
+    out.push_back({kBannerArt, standard.w, standard.h});
     for (auto& w : net_->records)
         if (auto r = w.lock(); r && r->kind == Kind::banner) {
             Rect b = bannerRect(r->position, r->size, W, H);
-            add(kBannerArt, b.w, b.h);
+            out.push_back({kBannerArt, b.w, b.h});
         }
     Rect card = cardRect(W, H);
     float aw, ah;

@@ -60,6 +60,7 @@ void diagnostic(const char* module, const std::string& text);  // "<module>: <te
 struct ArtUse {
     Sprite sprite;
     float width = 0, height = 0;
+    bool latent = false;  // not drawn now: only once something happens (an ad's card, before a show)
 };
 
 // What the primary pointer did in a frame: went down, moved while down, or came up.

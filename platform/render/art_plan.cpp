@@ -163,6 +163,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     };
     std::vector<Group> groups;
     std::set<std::string> notStill;  // art that something other than a still sprite renderer shows
+    std::set<std::string> shown;     // art that an active object or a drawing frame part holds
     // How much larger than now animators can make an object: their scale keys over its own
     // scale, for it and each of its ancestors.
     auto animatedGrowth = [&](const Object& o) {
@@ -176,7 +177,18 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             }
         return g;
     };
+    // A template's copies are spawned active at any moment (a burst of particles is short: its
+    // first frames count): its art is held as an active object's.
+    auto inTemplate = [&](const Object& o) {
+        for (const Object* a = &o; a; a = engine.resolve(a->parent()))
+            if (a->isTemplate) return true;
+        return false;
+    };
     engine.forEachObject([&](Object& o) {
+        const bool active = o.activeInHierarchy() || inTemplate(o);
+        auto hold = [&](const Sprite& s) {
+            if (active && !s.empty()) shown.insert(s.path);
+        };
         Vec2 sc = o.scale();
         Vec2 growth = animatedGrowth(o);
         sc = {std::fabs(sc.x) * growth.x, std::fabs(sc.y) * growth.y};
@@ -190,12 +202,14 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
                 auto* s = static_cast<const SpriteRenderer*>(comp.get());
                 float w = s->size.x * std::fabs(sc.x) * ppu, hh = s->size.y * std::fabs(sc.y) * ppu;
                 want(s->sprite, w, hh);
+                hold(s->sprite);
                 ow = std::max(ow, w);
                 oh = std::max(oh, hh);
             } else if (h & hook::Particles) {
                 auto* p = static_cast<const ParticleSystem*>(comp.get());
                 float d = std::max(p->startSize, p->endSize) * ppu;
                 want(p->sprite, d, d);
+                hold(p->sprite);
                 notStill.insert(p->sprite.path);
             } else if ((h & hook::Image) && rect) {
                 auto* img = static_cast<const Image*>(comp.get());
@@ -203,6 +217,8 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
                 rect->screenRect(width, height, x, y, w, hh);
                 want(img->sprite, w, hh);
                 want(img->background, w, hh);
+                hold(img->sprite);
+                hold(img->background);
                 notStill.insert(img->sprite.path);
                 notStill.insert(img->background.path);
                 ow = std::max(ow, w);
@@ -212,6 +228,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
         // Art the object's scripts and animators can put on a sprite or image: each component's
         // set of art, with the size of this object's own sprite or image.
         auto group = [&](std::vector<Sprite>&& art) {
+            for (const Sprite& s : art) hold(s);
             if (!art.empty()) groups.push_back({std::move(art), ow, oh});
         };
         for (auto& comp : o.components()) {
@@ -258,9 +275,12 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     for (const ArtUse& u : overlays) {
         want(u.sprite, u.width, u.height);
         notStill.insert(u.sprite.path);
+        if (!u.latent && !u.sprite.empty()) shown.insert(u.sprite.path);
     }
 
     ArtPlan out;
+    for (auto& [path, size] : wanted)
+        if (!shown.count(path)) out.latent.insert(path);
     // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
     // is mostly out of sight or hidden behind the scene: made at most that large, in its shape.
     const double most = limits.screens * double(width) * double(height);

@@ -19,6 +19,9 @@
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -32,6 +35,13 @@
 namespace eng {
 
 namespace {
+#ifdef __GLIBC__
+// One heap for every thread, set before any thread starts. Each worker would otherwise get a
+// heap of its own, and each keeps up to the trim threshold (4 MB, see texture_cache.cpp) free
+// at its top for good: about 7 MB in all after a load. The workers' allocations (an SVG's
+// parse, its edges) are few beside their pixels, so they do not wait on each other much.
+[[maybe_unused]] const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1;
+#endif
 constexpr int kStripPad = 2;  // rows a strip is made with beyond its own, each side
 constexpr int kHiddenShrink = 8;  // a strip no view shows: made 1/8 as wide and high
 constexpr double kThreadedStripPixels = 512 * 1024;

@@ -45,8 +45,11 @@ public:
     // Sliced rasterising: the time it gets on the drawing thread each frame (default 4 ms).
     void setSliceSeconds(double seconds) { cache_.setSliceSeconds(seconds); }
     RasterMode rasterMode() const { return cache_.rasterMode(); }
-    // Waits for every raster still to come and uploads it (before a screenshot).
-    void finish() { cache_.finish(); }
+    // Waits for every raster still to come and uploads it (before a screenshot); true when
+    // one was.
+    bool finish() { return cache_.finish(); }
+    // Art that nothing shows now is made small until it is drawn (TextureCache::setLatentArt).
+    void setLatentArt(bool on) { cache_.setLatentArt(on); }
 
     int width() const override { return w_; }
     int height() const override { return h_; }

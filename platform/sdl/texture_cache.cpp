@@ -20,6 +20,7 @@ constexpr double kKeepWaste = 1.5;      // a kept raster may have this much more
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
+constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), mode_(mode) {
@@ -104,6 +105,12 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             const auto [GW, GH] = fitPixels(float(W) * kGrowRoom, float(H) * kGrowRoom, mostPixels());
             r.w = std::max({GW, W, c.w, c.pendingW});
             r.h = std::max({GH, H, c.h, c.pendingH});
+            // Latent art drawn at up to its plan's size: made at that size, as without the stand-in.
+            if (auto l = latentSizes_.find(sprite.path); l != latentSizes_.end() &&
+                W <= l->second.first * kScaleUpSlack + 1 && H <= l->second.second * kScaleUpSlack + 1) {
+                r.w = std::max(l->second.first, c.pendingW);
+                r.h = std::max(l->second.second, c.pendingH);
+            }
             r.upsize = true;
             c.pendingW = r.w;
             c.pendingH = r.h;
@@ -389,7 +396,16 @@ void TextureCache::prepare(Engine& engine) {
     ++stats_.plans;
 
     const ArtPlan plan = planArt(engine, w_, h_, false, limits_, sameScene ? widestSize_ : 0);
-    const std::map<std::string, std::pair<int, int>>& wanted = plan.sizes;
+    std::map<std::string, std::pair<int, int>> wanted = plan.sizes;
+    // Art nothing shows now: small until it is drawn (only where later rasters are uploaded
+    // over the frames, the window's way).
+    latentSizes_.clear();
+    if (latentArt_ && loadBudget_ > 0)
+        for (const std::string& path : plan.latent) {
+            auto& size = wanted[path];
+            latentSizes_[path] = size;
+            size = {std::max(1, size.first / kLatentShrink), std::max(1, size.second / kLatentShrink)};
+        }
     plannedMost_ = plan.mostPixels;
     plannedScale_ = plan.scale;
     rowsShown_ = plan.rowsShown;
@@ -519,8 +535,12 @@ void TextureCache::prepare(Engine& engine) {
     stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-void TextureCache::finish() {
-    if (jobs_) collectFinished(true);
+bool TextureCache::finish() {
+    if (!jobs_) return false;
+    auto made = [&] { return stats_.planned + stats_.upsized + stats_.later; };
+    const auto before = made();
+    collectFinished(true);
+    return made() != before;
 }
 
 

@@ -17,6 +17,11 @@
 // whole large raster (on a software GL that costs as much as uploading all of it). Strips of
 // rows that no view of the scene shows (the plan's rowsShown: a room's backdrop behind its room
 // picture) are made an eighth as large each way, and stand for their rows should they show.
+//
+// With latent art on (the window), art that nothing shows now (ArtPlan::latent: an inactive
+// object's, an ad's card before a show) is made an eighth as large each way at the plan, and
+// full size as it is first drawn, the small one standing in meanwhile, as for art drawn larger
+// than planned.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -71,6 +76,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     void setLoadBudget(double pixels) { loadBudget_ = pixels; }
+    // Latent art made small until it is drawn (see above); taken at the next plan.
+    void setLatentArt(bool on) { latentArt_ = on; }
     // The plan's limits (the memory budget); taken at the next plan.
     void setLimits(const ArtLimits& limits) { limits_ = limits; }
     // Main-thread time for uploading rasters made after the load frame, each frame: a raster
@@ -89,8 +96,8 @@ public:
     void beginFrame(int width, int height);
     // Plans the engine's scene when it or the output size changed since the last plan.
     void prepare(Engine& engine);
-    // Waits for every raster still to come and uploads it.
-    void finish();
+    // Waits for every raster still to come and uploads it; true when one was.
+    bool finish();
     // The textures to draw `sprite` with, drawn w x h pixels: made now when the file has none
     // at all, and a larger one asked for when drawn larger than its raster. Null: draw nothing.
     const Cached* forDrawing(const Sprite& sprite, float w, float h);
@@ -121,6 +128,9 @@ private:
     // The plan's pictures of which only some rows show (ArtPlan::rowsShown).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown_;
     float widestSize_ = 0;  // the camera size they were planned for
+    // Latent art made small: its plan's size, made when it is first drawn.
+    std::map<std::string, std::pair<int, int>> latentSizes_;
+    bool latentArt_ = false;
     struct Assembly {
         std::vector<Strip> strips;
         size_t bytes = 0;

@@ -89,6 +89,9 @@ public:
         canvas_.setLoadBudget(0.75e6);
 #else
         canvas_.setLoadBudget(3.0e6);
+        // Art that only shows after an event is made full size as it first shows, on the
+        // workers (in the browser it would take many frames' slices).
+        canvas_.setLatentArt(true);
 #endif
     }
 
@@ -191,6 +194,8 @@ public:
         canvas_.prepare(engine);
         canvas_.finish();  // a screenshot shows the art at full size
         engine.draw(canvas_);
+        // Art first drawn in this frame was asked for full size: drawn again with it.
+        if (canvas_.finish()) engine.draw(canvas_);
         return canvas_.savePng(path);  // read back before anything is presented
     }
 

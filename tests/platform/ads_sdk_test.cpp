@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,35 @@ struct RecordingCanvas : eng::Canvas {
         return false;
     }
 };
+
+// The full-screen ad's art is latent (drawn only once something happens) until an ad shows,
+// and again once it has closed; the banner's never is.
+TEST_F(SdkTest, TheFullScreenAdsArtIsLatentWhileNoneShows) {
+    ads::Sdk& sdk = install(ads::Mode::fill);
+    auto latentArt = [&] {
+        std::vector<eng::ArtUse> uses;
+        sdk.art(1280, 720, uses);
+        std::map<std::string, bool> latent;
+        for (auto& u : uses) latent[u.sprite.path] = u.latent;
+        return latent;
+    };
+    const std::vector<std::string> fullScreen = {"art/ads/card.svg", "art/ads/reward-card.svg", "art/ads/badge.svg",
+                                                 "art/ads/close.svg", "art/ads/pip.svg"};
+    auto expectLatent = [&](bool latent, const char* when) {
+        auto got = latentArt();
+        EXPECT_FALSE(got.at("art/ads/banner.svg")) << when;
+        for (auto& path : fullScreen) EXPECT_EQ(got.at(path), latent) << path << " " << when;
+    };
+    auto card = std::make_shared<ads::InterstitialAd>(kUnit);
+    card->loadAd(ads::AdRequest::Builder().build());
+    run(1.1);
+    expectLatent(true, "loaded, not shown");
+    card->show();
+    expectLatent(false, "shown");
+    run(ads::kUnattendedClose + 0.1);
+    ASSERT_FALSE(sdk.fullScreenShowing());
+    expectLatent(true, "closed");
+}
 
 TEST_F(SdkTest, BannerShowsOnceFilledAndFullScreenAdsCoverTheGame) {
     install(ads::Mode::fill, true);

@@ -101,6 +101,9 @@ TEST_F(ArtPlanTest, EveryFileTheSceneCanShowAtTheLargestSizeItIsDrawnAt) {
     };
     const ArtPlan plan = planArt(*engine, 400, 300);
     EXPECT_EQ(plan.sizes, expected);
+    // Latent: only what nothing active holds (nor a template, copied at any moment). The star
+    // shows through its smaller copy, the animator's and the scripts' art through their objects.
+    EXPECT_EQ(plan.latent, std::set<std::string>{"art/child.svg"});
     EXPECT_DOUBLE_EQ(plan.mostPixels, 3.0 * 400 * 300) << "the three screens' limit, the budget far away";
 
     // now: with the camera at its present size (5), half the pixels a unit; UI is not scaled.

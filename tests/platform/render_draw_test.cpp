@@ -1026,4 +1026,88 @@ TEST(CanvasStrips, RowsNoViewShowsAreMadeSmallAndTheScreenStaysTheSame) {
     }
 }
 
+// Art that nothing shows at the plan (an inactive object's star) is made an eighth as large each
+// way; the frame that first shows it draws that one (blurred, not missing) and asks for the
+// full size, at the plan's size: once it is in, the screen is what it is with the star planned
+// whole, and a screenshot (finish, then the frame again) already shows it so.
+TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 400;
+    struct Drawn {
+        std::vector<Uint8> first, full;
+        size_t plannedBytes = 0, fullBytes = 0;
+        bool asked = false;
+    };
+    auto draw = [&](bool latent) {
+        Drawn out;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        EXPECT_TRUE(r);
+        if (!r) return out;
+        auto read = [&](std::vector<Uint8>& into) {
+            for (int y = 0; y < side; ++y) {
+                auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
+                into.insert(into.end(), row, row + side * 4);
+            }
+        };
+        {
+            Engine::Options o;
+            o.fixedStep = true;
+            o.screenWidth = o.screenHeight = side;
+            Engine engine(o);
+            auto scene = parseScene(R"({ "objects": [
+                { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
+                { "id": "blob", "position": [-2.5, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [4, 4] } ] },
+                { "id": "star", "active": false, "position": [2.5, 0],
+                  "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [4, 4] } ] } ] })",
+                                    "latent.json");
+            EXPECT_TRUE(scene.scene);
+            if (!scene.scene) return out;
+            engine.addScene(0, scene.scene);
+            engine.start(0);
+            engine.frame(0);
+            SdlCanvas canvas(r, RasterMode::Threaded);
+            canvas.setLoadBudget(3.0e6);
+            canvas.setLatentArt(latent);
+            canvas.beginFrame();
+            canvas.prepare(engine);
+            canvas.finish();
+            out.plannedBytes = canvas.stats().bytes;
+            engine.find("star")->setActive(true);
+            canvas.beginFrame();
+            engine.draw(canvas);
+            SDL_RenderPresent(r);
+            read(out.first);
+            out.asked = canvas.finish();
+            engine.draw(canvas);
+            SDL_RenderPresent(r);
+            read(out.full);
+            out.fullBytes = canvas.stats().bytes;
+            EXPECT_EQ(canvas.stats().drawThread, 0u) << "nothing made on the drawing thread";
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+        return out;
+    };
+    const Drawn latent = draw(true), planned = draw(false);
+    const size_t blob = 160 * 160 * 4, standIn = 20 * 20 * 4;  // 4 units at 40 pixels a unit
+    EXPECT_EQ(planned.plannedBytes, 2 * blob);
+    EXPECT_EQ(latent.plannedBytes, blob + standIn) << "the inactive star made an eighth each way";
+    EXPECT_FALSE(planned.asked);
+    EXPECT_TRUE(latent.asked) << "the frame that showed the star asked for it full size";
+    EXPECT_EQ(latent.fullBytes, 2 * blob) << "at the plan's size, not larger";
+    ASSERT_EQ(latent.full.size(), planned.full.size());
+    EXPECT_TRUE(latent.full == planned.full) << "full size: the screen as with the star planned whole";
+    EXPECT_TRUE(planned.first == planned.full);
+    // The first frame: the small star stands in, close to the full one on the whole.
+    ASSERT_EQ(latent.first.size(), planned.full.size());
+    long diff = 0, ink = 0;
+    for (size_t i = 0; i < latent.first.size(); ++i) {
+        diff += std::abs(int(latent.first[i]) - int(planned.full[i]));
+        ink += planned.full[i];
+    }
+    EXPECT_LT(diff * 5, ink) << "the stand-in shows the star, blurred";
+    EXPECT_FALSE(latent.first == planned.full) << "the stand-in is the small raster";
+}
+
 }  // namespace
