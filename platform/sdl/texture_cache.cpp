@@ -21,6 +21,7 @@ constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
 constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
+constexpr int kMostAhead = 6;       // full-size jobs after a load made or being made, not uploaded
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), mode_(mode) {
@@ -374,8 +375,11 @@ void TextureCache::takeFinished(bool all) {
 }
 
 void TextureCache::feedLater() {
-    // Enough for every worker and a few made ahead, so few made ones wait for their upload.
-    const int ahead = int(jobs_->parallelism()) + 2;
+    // Enough for every worker and a few made ahead, so few made ones wait for their upload; but
+    // no more than a few frames' uploads (about 1 M pixels a frame on a software GL, a strip is
+    // half that): on many cores the workers make strips faster than they are uploaded, and
+    // each one made ahead waits as a surface of its own (2 MB a strip, the hall's peak).
+    const int ahead = std::min(int(jobs_->parallelism()) + 2, kMostAhead);
     while (!laterJobs_.empty() && laterInFlight_ < ahead) {
         ++laterInFlight_;
         jobs_->submit(std::move(laterJobs_.front()));
