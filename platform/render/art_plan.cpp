@@ -177,15 +177,10 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             }
         return g;
     };
-    // A template's copies are spawned active at any moment (a burst of particles is short: its
-    // first frames count): its art is held as an active object's.
-    auto inTemplate = [&](const Object& o) {
-        for (const Object* a = &o; a; a = engine.resolve(a->parent()))
-            if (a->isTemplate) return true;
-        return false;
-    };
     engine.forEachObject([&](Object& o) {
-        const bool active = o.activeInHierarchy() || inTemplate(o);
+        // A template's copies are spawned active at any moment (a burst of particles is short:
+        // its first frames count): its art is held as an active object's.
+        const bool active = o.activeInHierarchy() || o.isTemplate;
         auto hold = [&](const Sprite& s) {
             if (active && !s.empty()) shown.insert(s.path);
         };
