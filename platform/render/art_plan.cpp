@@ -164,6 +164,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     std::vector<Group> groups;
     std::set<std::string> notStill;  // art that something other than a still sprite renderer shows
     std::set<std::string> shown;     // art that an active object or a drawing frame part holds
+    std::set<std::string> overlaid;  // art a frame part can draw
     // How much larger than now animators can make an object: their scale keys over its own
     // scale, for it and each of its ancestors.
     auto animatedGrowth = [&](const Object& o) {
@@ -270,12 +271,15 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     for (const ArtUse& u : overlays) {
         want(u.sprite, u.width, u.height);
         notStill.insert(u.sprite.path);
+        if (!u.sprite.empty()) overlaid.insert(u.sprite.path);
         if (!u.latent && !u.sprite.empty()) shown.insert(u.sprite.path);
     }
 
     ArtPlan out;
+    // Where the main camera zooms about its place, the zoom's course brings in what inactive
+    // objects hold (the close-up, the tray): only the frame parts' art waits for its event there.
     for (auto& [path, size] : wanted)
-        if (!shown.count(path)) out.latent.insert(path);
+        if (!shown.count(path) && (!zoom || overlaid.count(path))) out.latent.insert(path);
     // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
     // is mostly out of sight or hidden behind the scene: made at most that large, in its shape.
     const double most = limits.screens * double(width) * double(height);

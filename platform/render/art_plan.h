@@ -48,9 +48,11 @@ struct ArtPlan {
     // and only still, upright, opaque sprites hide them.
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown;
     float widestSize = 0;  // the camera size those rows are planned for (0: none planned)
-    // Art that nothing shows now: only inactive objects (their sprites, images, particles,
-    // animators and scripts) hold it, or a frame part draws it only once something happens (an
-    // ad's card). It can show only after an event: a canvas may make it small until it is drawn.
+    // Art that nothing shows now: a frame part draws it only once something happens (an ad's
+    // card), or only inactive objects (their sprites, images, particles, animators and scripts;
+    // not templates) hold it, where the main camera does not zoom about its place (in a room the
+    // zoom's course brings that art in). It shows only after an event: a canvas may make it
+    // small until it is drawn.
     std::set<std::string> latent;
     double pixels() const;  // of all the sizes together
 };

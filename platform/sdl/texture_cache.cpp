@@ -93,8 +93,8 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
         r.make();
         ++stats_.drawThread;
         if (!upload(sprite.path, r)) return nullptr;
-    } else if ((W > c.w * kScaleUpSlack + 1 || H > c.h * kScaleUpSlack + 1) && (W > c.pendingW || H > c.pendingH) &&
-               jobs_) {
+    } else if ((W > c.w * kScaleUpSlack + 1 || H > c.h * kScaleUpSlack + 1) &&
+               (W > c.pendingW * kScaleUpSlack + 1 || H > c.pendingH * kScaleUpSlack + 1) && jobs_) {
         // Drawn larger than planned: a larger raster is made aside; this one stands in.
         auto f = file(sprite.path);
         if (!f->bytes.empty()) {
@@ -115,6 +115,11 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             r.upsize = true;
             c.pendingW = r.w;
             c.pendingH = r.h;
+            // Strips of the smaller one asked for before, already in, would mix with this one's.
+            if (auto a = assembling_.find(sprite.path); a != assembling_.end()) {
+                for (Strip& strip : a->second.strips) SDL_DestroyTexture(strip.tex);
+                assembling_.erase(a);
+            }
             submit(std::move(r));
         }
     }

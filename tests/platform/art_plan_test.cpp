@@ -101,9 +101,7 @@ TEST_F(ArtPlanTest, EveryFileTheSceneCanShowAtTheLargestSizeItIsDrawnAt) {
     };
     const ArtPlan plan = planArt(*engine, 400, 300);
     EXPECT_EQ(plan.sizes, expected);
-    // Latent: only what nothing active holds (nor a template, copied at any moment). The star
-    // shows through its smaller copy, the animator's and the scripts' art through their objects.
-    EXPECT_EQ(plan.latent, std::set<std::string>{"art/child.svg"});
+    EXPECT_TRUE(plan.latent.empty()) << "the zoom brings in what inactive objects hold";
     EXPECT_DOUBLE_EQ(plan.mostPixels, 3.0 * 400 * 300) << "the three screens' limit, the budget far away";
 
     // now: with the camera at its present size (5), half the pixels a unit; UI is not scaled.
@@ -112,6 +110,25 @@ TEST_F(ArtPlanTest, EveryFileTheSceneCanShowAtTheLargestSizeItIsDrawnAt) {
     EXPECT_EQ(first.sizes.at("art/bar.svg"), std::make_pair(60, 30));
     // A screen twice as tall plans twice the sides.
     EXPECT_EQ(planArt(*engine, 800, 600).sizes.at("art/tool.svg"), std::make_pair(180, 120));
+}
+
+// Where the camera does not zoom, art that only inactive objects hold is latent (it shows after
+// an event); art an active object, its scripts or animators hold, or a template, is not.
+TEST_F(ArtPlanTest, ArtOnlyInactiveObjectsHoldIsLatentWhereTheCameraDoesNotZoom) {
+    start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
+        { "id": "star", "active": false, "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
+        { "id": "star-too", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
+        { "id": "panel", "active": false, "children": [
+            { "id": "face", "components": [ { "type": "SpriteRenderer", "sprite": "art/eyes-open.svg", "size": [1, 1] },
+                                            { "type": "Animator", "controller": "anim/face.json" },
+                                            { "type": "ArtHolder", "look": "art/glow.svg" } ] },
+            { "id": "bar", "components": [ { "type": "UIRect", "size": [2, 1] }, { "type": "Image", "sprite": "art/bar.svg" } ] } ] },
+        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1, 1] },
+                                        { "type": "ArtHolder", "looks": ["art/twin.svg"] } ] })",
+          R"({ "id": "fx", "components": [ { "type": "ParticleSystem", "sprite": "art/blob.svg", "startSize": 0.5, "endSize": 1 } ] })",
+          400, 300);
+    EXPECT_EQ(planArt(*engine, 400, 300).latent,
+              (std::set<std::string>{"art/eyes-open.svg", "art/eyes-shut.svg", "art/glow.svg", "art/bar.svg"}));
 }
 
 TEST_F(ArtPlanTest, ArtLargerThanThreeScreensIsPlannedAtThreeScreensInItsShape) {

@@ -1026,17 +1026,80 @@ TEST(CanvasStrips, RowsNoViewShowsAreMadeSmallAndTheScreenStaysTheSame) {
     }
 }
 
+// Drawn larger again while the strips of the larger raster asked for first are coming in (one
+// job a frame, without threads): those strips go, and the picture is the one made for the
+// second size alone, as when it is asked for at once (the first strips had been mixed in).
+TEST(CanvasStrips, ALargerRasterAskedWhileStripsComeInTakesNoneOfTheirs) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;
+    auto draw = [&](bool twice) {
+        std::vector<Uint8> pixels;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        EXPECT_TRUE(r);
+        if (!r) return pixels;
+        {
+            Engine::Options o;
+            o.fixedStep = true;
+            o.screenWidth = o.screenHeight = side;
+            Engine engine(o);
+            auto scene = parseScene(R"({ "objects": [
+                { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
+                { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [2, 2] } ] } ] })",
+                                    "grow.json");
+            EXPECT_TRUE(scene.scene);
+            if (!scene.scene) return pixels;
+            engine.addScene(0, scene.scene);
+            engine.start(0);
+            engine.frame(0);
+            SdlCanvas canvas(r, RasterMode::Sliced);
+            canvas.setSliceSeconds(0);  // one job a frame
+            canvas.beginFrame();
+            canvas.prepare(engine);
+            canvas.finish();
+            ObjectRef blob = engine.find("blob");
+            if (twice) {
+                blob->localScale = {3, 3};  // 600 pixels drawn: 750 asked for, in strips
+                for (int frame = 0; frame < 3; ++frame) {
+                    engine.draw(canvas);
+                    canvas.beginFrame();
+                }
+            }
+            blob->localScale = {4, 4};  // 800 drawn: 1000 asked for
+            engine.draw(canvas);
+            canvas.finish();
+            canvas.beginFrame();
+            engine.draw(canvas);
+            SDL_RenderPresent(r);
+            EXPECT_EQ(canvas.stats().bytes, size_t(1000 * 1000 * 4));
+            for (int y = 0; y < side; ++y) {
+                auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
+                pixels.insert(pixels.end(), row, row + side * 4);
+            }
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+        return pixels;
+    };
+    const std::vector<Uint8> twice = draw(true), once = draw(false);
+    ASSERT_EQ(twice.size(), once.size());
+    EXPECT_TRUE(twice == once);
+}
+
 // Art that nothing shows at the plan (an inactive object's star) is made an eighth as large each
 // way; the frame that first shows it draws that one (blurred, not missing) and asks for the
-// full size, at the plan's size: once it is in, the screen is what it is with the star planned
-// whole, and a screenshot (finish, then the frame again) already shows it so.
+// full size, at the plan's size, once, also drawn a pixel larger than that over several frames
+// (asked again each frame, its strips came in twice and the picture had holes): once it is in,
+// the screen is what it is with the star planned whole, and a screenshot (finish, then the frame
+// again) already shows it so.
 TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
-    const int side = 400;
+    const int side = 1000;
     struct Drawn {
         std::vector<Uint8> first, full;
         size_t plannedBytes = 0, fullBytes = 0;
         bool asked = false;
+        uint64_t upsized = 0;
     };
     auto draw = [&](bool latent) {
         Drawn out;
@@ -1057,9 +1120,9 @@ TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
             Engine engine(o);
             auto scene = parseScene(R"({ "objects": [
                 { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
-                { "id": "blob", "position": [-2.5, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [4, 4] } ] },
-                { "id": "star", "active": false, "position": [2.5, 0],
-                  "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [4, 4] } ] } ] })",
+                { "id": "blob", "position": [-3, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [4, 4] } ] },
+                { "id": "star", "active": false, "position": [1, 0],
+                  "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [8, 8] } ] } ] })",
                                     "latent.json");
             EXPECT_TRUE(scene.scene);
             if (!scene.scene) return out;
@@ -1073,16 +1136,21 @@ TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
             canvas.prepare(engine);
             canvas.finish();
             out.plannedBytes = canvas.stats().bytes;
-            engine.find("star")->setActive(true);
-            canvas.beginFrame();
-            engine.draw(canvas);
-            SDL_RenderPresent(r);
-            read(out.first);
+            ObjectRef star = engine.find("star");
+            star->setActive(true);
+            star->localScale = {1.001f, 1.001f};  // drawn 801 pixels wide, planned 800
+            for (int frame = 0; frame < 4; ++frame) {
+                canvas.beginFrame();
+                engine.draw(canvas);
+                SDL_RenderPresent(r);
+                if (frame == 0) read(out.first);
+            }
             out.asked = canvas.finish();
             engine.draw(canvas);
             SDL_RenderPresent(r);
             read(out.full);
             out.fullBytes = canvas.stats().bytes;
+            out.upsized = canvas.stats().upsized;
             EXPECT_EQ(canvas.stats().drawThread, 0u) << "nothing made on the drawing thread";
         }
         SDL_DestroyRenderer(r);
@@ -1090,12 +1158,12 @@ TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
         return out;
     };
     const Drawn latent = draw(true), planned = draw(false);
-    const size_t blob = 160 * 160 * 4, standIn = 20 * 20 * 4;  // 4 units at 40 pixels a unit
-    EXPECT_EQ(planned.plannedBytes, 2 * blob);
+    const size_t blob = 400 * 400 * 4, star = 800 * 800 * 4, standIn = 100 * 100 * 4;  // 100 pixels a unit
+    EXPECT_EQ(planned.plannedBytes, blob + star);
     EXPECT_EQ(latent.plannedBytes, blob + standIn) << "the inactive star made an eighth each way";
-    EXPECT_FALSE(planned.asked);
-    EXPECT_TRUE(latent.asked) << "the frame that showed the star asked for it full size";
-    EXPECT_EQ(latent.fullBytes, 2 * blob) << "at the plan's size, not larger";
+    EXPECT_EQ(planned.upsized, 0u);
+    EXPECT_EQ(latent.upsized, 1u) << "asked for once, full size";
+    EXPECT_EQ(latent.fullBytes, blob + star) << "at the plan's size, not larger";
     ASSERT_EQ(latent.full.size(), planned.full.size());
     EXPECT_TRUE(latent.full == planned.full) << "full size: the screen as with the star planned whole";
     EXPECT_TRUE(planned.first == planned.full);
