@@ -75,6 +75,7 @@ void SdlCanvas::clear(Color c) {
     warmUpOnce();
     SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), 255);
     SDL_RenderClear(r_);
+    lastTex_ = nullptr;
 }
 
 void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
@@ -98,25 +99,29 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
     // Canvas y is up; SDL's is down. The rectangle's top-left in SDL pixels:
     const float left = cx - w / 2, top = float(h_) - (cy + h / 2);
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    auto copy = [&](SDL_Texture* tex, float y, float high, int srcY, int srcRows) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        if (srcRows > 0) th = srcRows;
+    // `area`: the art's pixels in `tex` (all of it, a strip's own rows, or its place on a page).
+    auto copy = [&](SDL_Texture* tex, const SDL_Rect& area, float y, float high) {
         SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
         SDL_SetTextureAlphaMod(tex, channel(tint.a));
-        SDL_Rect src{0, srcY, tw, th};
+        SDL_Rect src = area;
         if (frac < 1) {
-            src.w = std::max(1, int(std::lround(tw * frac)));
-            if (flipX) src.x = tw - src.w;  // mirrored: the visible left part is the source's right
+            src.w = std::max(1, int(std::lround(area.w * frac)));
+            if (flipX) src.x = area.x + area.w - src.w;  // mirrored: the visible left part is the source's right
         }
         SDL_FRect dst{left, top + y, w * frac, high};
         SDL_FPoint pivot{w / 2, h / 2 - y};  // every strip turns about the whole rectangle's centre
         if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flip);
         if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        lastTex_ = tex;
+    };
+    auto whole = [](SDL_Texture* tex, int srcY, int srcRows) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        return SDL_Rect{0, srcY, tw, srcRows > 0 ? srcRows : th};
     };
     if (made.strips.empty()) {
-        copy(made.tex, 0, h, 0, 0);
+        copy(made.tex, made.onPage ? made.area : whole(made.tex, 0, 0), 0, h);
         return;
     }
     // Strips meet at whole pixel rows, so no renderer leaves a gap between them. Upright, only
@@ -127,7 +132,7 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
     for (const TextureCache::Strip& strip : made.strips) {
         float y = std::round(top + float(strip.y0) * perRow), bottom = std::round(top + float(strip.y0 + strip.rows) * perRow);
         if (upright && (bottom <= rowsFrom || y >= rowsTo)) continue;
-        if (bottom > y) copy(strip.tex, y - top, bottom - y, strip.pad, strip.texRows);
+        if (bottom > y) copy(strip.tex, whole(strip.tex, strip.pad, strip.texRows), y - top, bottom - y);
     }
 }
 
@@ -263,9 +268,20 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
 
 void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {
     if (c.a <= 0 || !(w > 0) || !(h > 0)) return;
+    SDL_FRect rect{x, float(h_) - (y + h), w, h};
+    // From a page's white block where there are pages: tinted white is the colour, and the
+    // rectangle is drawn in one with the small art around it.
+    SDL_Texture* page = nullptr;
+    SDL_Rect white{};
+    if (cache_.whiteBlock(lastTex_, page, white)) {
+        SDL_SetTextureColorMod(page, channel(c.r), channel(c.g), channel(c.b));
+        SDL_SetTextureAlphaMod(page, channel(c.a));
+        SDL_RenderCopyF(r_, page, &white, &rect);
+        lastTex_ = page;
+        return;
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-    SDL_FRect rect{x, float(h_) - (y + h), w, h};
     SDL_RenderFillRectF(r_, &rect);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sdl/texture_cache.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace eng {
 
@@ -104,6 +105,7 @@ private:
     bool canClip_ = false;
     bool clipped_ = false;
     PixelRect clip_;
+    SDL_Texture* lastTex_ = nullptr;  // the texture of the frame's last copy
     TextureCache cache_;
 };
 

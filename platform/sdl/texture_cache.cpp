@@ -37,6 +37,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(rendere
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) atlas_ = std::make_unique<TextureAtlas>(r_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
@@ -139,11 +141,14 @@ void TextureCache::free(Cached& c) {
     if (!c.strips.empty()) {
         for (Strip& strip : c.strips) SDL_DestroyTexture(strip.tex);
         c.strips.clear();
+    } else if (c.onPage) {
+        atlas_->remove({c.tex, c.area});
     } else if (c.tex) {
         SDL_DestroyTexture(c.tex);
     }
     stats_.bytes -= c.bytes;
     c.blocks = {};
+    c.onPage = false;
     c.tex = nullptr;
     c.bytes = 0;
     c.w = c.h = 0;
@@ -152,6 +157,12 @@ void TextureCache::free(Cached& c) {
 void TextureCache::dropTextures() {
     for (auto& [path, c] : textures_) free(c);
     textures_.clear();
+}
+
+bool TextureCache::whiteBlock(SDL_Texture* near, SDL_Texture*& page, SDL_Rect& src) const {
+    if (!atlas_) return false;
+    page = near && atlas_->white(near, src) ? near : atlas_->anyPage();
+    return page && atlas_->white(page, src);
 }
 
 size_t TextureCache::cachedTextures() const {
@@ -206,21 +217,30 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
         }
         return nullptr;
     }
-    SDL_Texture* tex = texture(r.surface);
+    // Small art on screen when the scene was planned goes on the pages, so that a frame's small
+    // sprites share few of them; the rest keeps textures of its own (what is drawn together
+    // then is mostly on one page, and no page is made for art that may never show). So do
+    // stand-ins for a load's first frame: their places would be left as holes of the wrong size
+    // once the full-size art comes.
+    const bool standIn = !r.upsize && standIns_.count(path);
+    const bool paged = atlas_ && !standIn && onScreen_.count(path);
+    const TextureAtlas::Place place = paged ? atlas_->add(r.surface) : TextureAtlas::Place{};
+    SDL_Texture* tex = place.tex ? place.tex : texture(r.surface);
+    const int tw = r.surface->w, th = r.surface->h;
     release(r.surface);
     if (!tex) {
         diagnostic(path + ": cannot make a texture (" + SDL_GetError() + ")");
         return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (!place.tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     Cached& c = textures_[path];
     free(c);
     c.tex = tex;
+    c.onPage = place.tex != nullptr;
+    c.area = place.area;
     c.w = r.w;
     c.h = r.h;
     c.blocks = std::move(r.blocks);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     c.bytes = size_t(tw) * size_t(th) * 4;
     stats_.bytes += c.bytes;
     return tex;
@@ -450,6 +470,7 @@ void TextureCache::prepare(Engine& engine) {
     };
     std::vector<Job> now;
     std::vector<std::pair<std::string, std::pair<int, int>>> later;
+    standIns_.clear();
     for (auto& [path, size] : wanted) {
         const int w = size.first, h = size.second;
         Cached& c = textures_[path];
@@ -495,9 +516,18 @@ void TextureCache::prepare(Engine& engine) {
                 j.w = ArtLimits::side(float(j.w * scale));
                 j.h = ArtLimits::side(float(j.h * scale));
             }
-            if (j.w < j.fullW || j.h < j.fullH) later.push_back({j.path, {j.fullW, j.fullH}});
+            if (j.w < j.fullW || j.h < j.fullH) {
+                later.push_back({j.path, {j.fullW, j.fullH}});
+                standIns_.insert(j.path);
+            }
         }
     }
+    // What is on screen first: made first, it comes in first, and on a GL renderer its small
+    // art shares the first pages, so what one frame draws takes few draws.
+    onScreen_.clear();
+    if (!now.empty() || !later.empty()) onScreen_ = artOnScreen(engine, w_, h_);
+    const std::set<std::string>& onScreen = onScreen_;
+    std::stable_partition(now.begin(), now.end(), [&](const Job& j) { return onScreen.count(j.path) > 0; });
     for (Job& j : now) {
         Raster r;
         r.path = j.path;
@@ -512,8 +542,6 @@ void TextureCache::prepare(Engine& engine) {
         collectFinished(true);
     }
     // The rest over the next frames: what is on screen first, each group the most enlarged first.
-    std::set<std::string> onScreen;
-    if (!later.empty()) onScreen = artOnScreen(engine, w_, h_);
     auto enlarged = [&](const std::pair<std::string, std::pair<int, int>>& l) {
         const Cached& c = textures_[l.first];
         return double(c.w) * c.h / (double(l.second.first) * l.second.second) + (onScreen.count(l.first) ? 0 : 1);

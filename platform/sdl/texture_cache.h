@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "platform/render/art_plan.h"
 #include "platform/render/render.h"
 #include "platform/sdl/raster_jobs.h"
+#include "platform/sdl/texture_atlas.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -56,6 +58,8 @@ public:
     // One file's raster as textures.
     struct Cached {
         SDL_Texture* tex = nullptr;  // null: not made (yet); with strips, the first strip's
+        bool onPage = false;         // tex is a page of small art, its pixels `area` there
+        SDL_Rect area{};
         std::vector<Strip> strips;   // large art: one texture per strip, top to bottom
         int fullH = 0;               // with strips: the raster's height
         int w = 0, h = 0;
@@ -102,6 +106,11 @@ public:
     // at all, and a larger one asked for when drawn larger than its raster. Null: draw nothing.
     const Cached* forDrawing(const Sprite& sprite, float w, float h);
 
+    // A white block to draw a plain rectangle from: on `near` when it is a page of small art
+    // (so the rectangle joins the copies from it into one draw), else on any page; false when
+    // there are no pages (the renderer draws small art from textures of its own).
+    bool whiteBlock(SDL_Texture* near, SDL_Texture*& page, SDL_Rect& src) const;
+
     const RasterStats& stats() const { return stats_; }
     size_t cachedTextures() const;
 
@@ -123,10 +132,14 @@ private:
 
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
+    // Small art's pages, on a GL renderer (SDL's software renderer gains nothing from them).
+    std::unique_ptr<TextureAtlas> atlas_;
     std::map<std::string, Cached> textures_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
     // The plan's pictures of which only some rows show (ArtPlan::rowsShown).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown_;
+    std::set<std::string> standIns_;  // the last load's rasters made smaller for its first frame
+    std::set<std::string> onScreen_;  // the art on screen when the scene was planned
     float widestSize_ = 0;  // the camera size they were planned for
     // Latent art made small: its plan's size, made when it is first drawn.
     std::map<std::string, std::pair<int, int>> latentSizes_;
