@@ -21,7 +21,7 @@ struct TextureAtlas::Page {
     std::vector<SDL_Rect> used, freed;
 
     void reset() {
-        sky.assign(1, Run{0, 0, kSide});
+        sky.assign(1, Run{0, 0, kWidth});
         used.clear();
         freed.clear();
         SDL_Rect white;
@@ -43,12 +43,12 @@ struct TextureAtlas::Page {
         }
         // On the skyline: the place whose top is highest up the page, then leftmost.
         size_t pick = sky.size();
-        int pickY = kSide;
+        int pickY = kHeight;
         for (size_t i = 0; i < sky.size(); ++i) {
-            if (sky[i].x + w > kSide) break;
+            if (sky[i].x + w > kWidth) break;
             int y = 0;
             for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j) y = std::max(y, sky[j].y);
-            if (y + h <= kSide && y < pickY) pick = i, pickY = y;
+            if (y + h <= kHeight && y < pickY) pick = i, pickY = y;
         }
         if (pick == sky.size()) return false;
         const int x = sky[pick].x;
@@ -85,7 +85,7 @@ TextureAtlas::~TextureAtlas() {
 TextureAtlas::Place TextureAtlas::add(const SDL_Surface* s) {
     if (!s || s->format->format != kFormat || s->w <= 0 || s->h <= 0) return {};
     const int w = s->w + 2, h = s->h + 2;  // with its border
-    if (w > kSide || h > kSide || w * h > kMostPixels) return {};
+    if (w > kWidth || h > kHeight || w * h > kMostPixels) return {};
     Page* page = nullptr;
     SDL_Rect at{};
     for (auto& p : pages_)
@@ -95,7 +95,7 @@ TextureAtlas::Place TextureAtlas::add(const SDL_Surface* s) {
         }
     if (!page) {
         auto p = std::make_unique<Page>();
-        p->tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        p->tex = SDL_CreateTexture(r_, kFormat, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
         if (!p->tex) return {};
         SDL_SetTextureBlendMode(p->tex, SDL_BLENDMODE_BLEND);
         p->reset();

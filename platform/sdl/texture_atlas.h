@@ -17,9 +17,11 @@ namespace eng {
 
 class TextureAtlas {
 public:
-    static constexpr int kSide = 1024;  // a page's width and height
+    // A page's size: a hall's small art on screen fits one (1.5 M pixels; made in about 5 ms
+    // on a software GL).
+    static constexpr int kWidth = 1024, kHeight = 1536;
     // Art of at most this many pixels (with its border) goes on a page.
-    static constexpr int kMostPixels = kSide * kSide / 8;
+    static constexpr int kMostPixels = 1024 * 1024 / 8;
 
     explicit TextureAtlas(SDL_Renderer* renderer);  // does not own the renderer
     ~TextureAtlas();

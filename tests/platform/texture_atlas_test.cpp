@@ -11,7 +11,7 @@
 namespace {
 
 using eng::TextureAtlas;
-constexpr int kSide = TextureAtlas::kSide;
+constexpr int kWidth = TextureAtlas::kWidth, kHeight = TextureAtlas::kHeight;
 
 // A raster whose every pixel tells which raster and which pixel it is.
 Uint32 pixelOf(int id, int x, int y) { return 0xff000000u | Uint32(id) << 18 | Uint32(x % 512) << 9 | Uint32(y % 512); }
@@ -28,7 +28,7 @@ struct Pages : ::testing::Test {
     SDL_Surface* target = nullptr;
     SDL_Renderer* r = nullptr;
     void SetUp() override {
-        target = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+        target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         r = SDL_CreateSoftwareRenderer(target);
         ASSERT_TRUE(r);
     }
@@ -41,8 +41,8 @@ struct Pages : ::testing::Test {
         SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r, page, nullptr, nullptr);
         SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-        std::vector<Uint32> px(size_t(kSide) * kSide);
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kSide * 4);
+        std::vector<Uint32> px(size_t(kWidth) * kHeight);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kWidth * 4);
         return px;
     }
 };
@@ -71,7 +71,7 @@ TEST_F(Pages, EachRasterLiesWholeWithABorderOfItsEdgesApartFromTheOthers) {
         const SDL_Rect& at = a.place.area;
         EXPECT_EQ(at.w, a.w);
         EXPECT_EQ(at.h, a.h);
-        EXPECT_TRUE(at.x >= 1 && at.y >= 1 && at.x + at.w + 1 <= kSide && at.y + at.h + 1 <= kSide) << "border on the page";
+        EXPECT_TRUE(at.x >= 1 && at.y >= 1 && at.x + at.w + 1 <= kWidth && at.y + at.h + 1 <= kHeight) << "border on the page";
         const SDL_Rect padded{at.x - 1, at.y - 1, at.w + 2, at.h + 2};
         const SDL_Rect white{0, 0, 4, 4};
         SDL_Rect meet;
@@ -90,14 +90,14 @@ TEST_F(Pages, EachRasterLiesWholeWithABorderOfItsEdgesApartFromTheOthers) {
         SDL_Rect white;
         ASSERT_TRUE(atlas.white(page, white));
         for (int y = white.y - 1; y < white.y + white.h + 1; ++y)
-            for (int x = white.x - 1; x < white.x + white.w + 1; ++x) ASSERT_EQ(px[size_t(y) * kSide + x], 0xffffffffu) << "white block";
+            for (int x = white.x - 1; x < white.x + white.w + 1; ++x) ASSERT_EQ(px[size_t(y) * kWidth + x], 0xffffffffu) << "white block";
         for (const Added& a : added) {
             if (a.place.tex != page) continue;
             const SDL_Rect& at = a.place.area;
             for (int y = -1; y <= a.h; ++y)
                 for (int x = -1; x <= a.w; ++x) {
                     const Uint32 want = pixelOf(a.id, std::clamp(x, 0, a.w - 1), std::clamp(y, 0, a.h - 1));
-                    ASSERT_EQ(px[size_t(at.y + y) * kSide + at.x + x], want) << "raster " << a.id << " at " << x << ", " << y;
+                    ASSERT_EQ(px[size_t(at.y + y) * kWidth + at.x + x], want) << "raster " << a.id << " at " << x << ", " << y;
                 }
         }
     }
@@ -111,7 +111,7 @@ TEST_F(Pages, LargeArtAndOtherFormatsStayOffThePages) {
     const struct {
         int w, h;
         Uint32 format;
-    } cases[] = {{kSide - 1, 10, SDL_PIXELFORMAT_RGBA32}, {10, kSide - 1, SDL_PIXELFORMAT_RGBA32},
+    } cases[] = {{kWidth - 1, 10, SDL_PIXELFORMAT_RGBA32}, {10, kHeight - 1, SDL_PIXELFORMAT_RGBA32},
                  {361, 361, SDL_PIXELFORMAT_RGBA32}, {64, 64, SDL_PIXELFORMAT_ARGB8888}};
     for (auto c : cases) {
         SDL_Surface* s = raster(1, c.w, c.h, c.format);
@@ -128,7 +128,7 @@ TEST_F(Pages, FreedPlacesAndEmptiedPagesAreTakenAgain) {
     TextureAtlas atlas(r);
     std::vector<TextureAtlas::Place> placed;
     SDL_Surface* s = raster(7, 250, 250);
-    for (int i = 0; i < 16; ++i) placed.push_back(atlas.add(s));  // places of 252: four rows of four
+    for (int i = 0; i < 24; ++i) placed.push_back(atlas.add(s));  // places of 252: six rows of four
     ASSERT_TRUE(placed.back().tex);
     const size_t pages = atlas.pages();
     EXPECT_EQ(pages, 1u);
