@@ -250,6 +250,7 @@ std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vecto
         Raster part = r;
         part.y0 = y;
         part.rows = std::min(rows, r.fullH - y);
+        part.stripRows = rows;
         part.padTop = std::min(kStripPad, y);
         part.padBottom = std::min(kStripPad, r.fullH - y - part.rows);
         if (rowsShown) {

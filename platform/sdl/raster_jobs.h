@@ -68,6 +68,7 @@ struct Raster {
     uint64_t plan = 0;   // the owner's plan it was asked for (a later plan does not want it)
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
+    int stripRows = 0;  // the rows of each strip of the raster but the last
     int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
     // A strip no view shows is made this many times smaller each way (and without the rows
     // beyond its own): it only stands for its rows, should something show them after all.

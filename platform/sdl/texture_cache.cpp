@@ -22,6 +22,10 @@ constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made 
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
 constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
 constexpr int kMostAhead = 6;       // full-size jobs after a load made or being made, not uploaded
+// A band of strips shares a texture of at most about this many pixels: on a software GL making
+// it takes about 4 ms (about what one frame's uploads may take), and a 4320 x 1080 picture in
+// 120-row strips of about 0.5 M pixels then takes 5 textures instead of 9.
+constexpr double kBandPixels = 1.1 * 1024 * 1024;
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), mode_(mode) {
@@ -49,8 +53,10 @@ TextureCache::TextureCache(SDL_Renderer* renderer, RasterMode mode) : r_(rendere
 TextureCache::~TextureCache() {
     jobs_.reset();  // joins first: nothing is made for a renderer that is gone
     freeRasters(ready_);
-    for (auto& [path, a] : assembling_)
-        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+    for (auto& [path, a] : assembling_) {
+        destroyStrips(a.strips);
+        freeWaiting(a);
+    }
     dropTextures();
 }
 
@@ -139,7 +145,7 @@ void TextureCache::release(SDL_Surface*& surface) {
 
 void TextureCache::free(Cached& c) {
     if (!c.strips.empty()) {
-        for (Strip& strip : c.strips) SDL_DestroyTexture(strip.tex);
+        destroyStrips(c.strips);
         c.strips.clear();
     } else if (c.onPage) {
         atlas_->remove({c.tex, c.area});
@@ -269,31 +275,122 @@ bool TextureCache::rowsKept(const Cached& c, const std::string& path) const {
     return true;
 }
 
+int TextureCache::bandStrips(const Raster& r) const {
+    // Not where strips are made small (their rows differ), nor on SDL's software renderer,
+    // which scales a copy from the band's rows otherwise than from a strip's own.
+    if (!atlas_ || r.shrink > 1 || r.stripRows <= 0 || rowsShown_.count(r.path)) return 1;
+    return std::max(1, int(kBandPixels / (double(r.fullW) * r.stripRows)));
+}
+
+std::pair<int, int> TextureCache::band(const Raster& r, int strips) {
+    const int rows = r.stripRows * strips, b0 = r.y0 / rows * rows;
+    return {b0, std::min(r.fullH, b0 + rows)};
+}
+
+double TextureCache::uploadPixels(const Raster& r) const {
+    if (!r.surface) return 0;
+    const double own = double(r.surface->w) * r.surface->h;
+    const int strips = r.rows > 0 ? bandStrips(r) : 1;
+    if (strips <= 1) return own;
+    auto a = assembling_.find(r.path);
+    const auto [b0, b1] = band(r, strips);
+    int rows = r.rows;
+    if (a != assembling_.end())
+        for (const Raster& w : a->second.waiting)
+            if (band(w, strips).first == b0) rows += w.rows;
+    return rows == b1 - b0 ? double(r.surface->w) * (b1 - b0) : 0;
+}
+
+void TextureCache::destroyStrips(std::vector<Strip>& strips) {
+    // The strips of a band share its texture.
+    for (size_t i = 0; i < strips.size(); ++i)
+        if (i == 0 || strips[i].tex != strips[i - 1].tex) SDL_DestroyTexture(strips[i].tex);
+    strips.clear();
+}
+
+void TextureCache::freeWaiting(Assembly& a) {
+    for (Raster& w : a.waiting)
+        if (w.surface) SDL_FreeSurface(w.surface);
+    a.waiting.clear();
+}
+
 bool TextureCache::assemble(Raster& r) {
     if (r.file->bytes.empty() || files_[r.path]->bytes.empty()) {  // an earlier strip failed
         if (r.surface) SDL_FreeSurface(r.surface);
         r.surface = nullptr;
         return false;
     }
-    // Each strip stays a texture of its own: no frame makes one texture of the whole raster
-    // (on a software GL that costs as much as uploading all of it).
+    // Each strip (or band) stays a texture of its own: no frame makes one texture of the whole
+    // raster (on a software GL that costs as much as uploading all of it).
     Assembly& a = assembling_[r.path];
     if (a.left < 0) a.left = r.fullH;
-    SDL_Texture* tex = nullptr;
-    if (!a.failed && r.surface && r.surface->w == r.stripWidth() && r.surface->h == r.stripHeight())
-        tex = texture(r.surface);
-    if (tex) {
-        a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows, std::move(r.blocks)});
-        a.bytes += size_t(r.surface->w) * size_t(a.strips.back().texRows) * 4;  // its own rows
-        a.left -= r.rows;
+    const bool made = !a.failed && r.surface && r.surface->w == r.stripWidth() && r.surface->h == r.stripHeight();
+    const int perBand = made ? bandStrips(r) : 1;
+    if (made && perBand > 1) {
+        // It waits for the rest of its band; once all are made, they go in one texture.
+        const auto [b0, b1] = band(r, perBand);
+        int rows = r.rows;
+        for (const Raster& w : a.waiting)
+            if (band(w, perBand).first == b0) rows += w.rows;
+        a.waiting.push_back(r);
+        a.waiting.back().text.clear();
+        r.surface = nullptr;
+        r.blocks = {};
+        if (rows == b1 - b0) {
+            std::vector<Raster*> parts;
+            for (Raster& w : a.waiting)
+                if (band(w, perBand).first == b0) parts.push_back(&w);
+            std::sort(parts.begin(), parts.end(), [](const Raster* x, const Raster* y) { return x->y0 < y->y0; });
+            const int pad = parts.front()->padTop, width = parts.front()->surface->w;
+            SDL_Texture* tex = SDL_CreateTexture(r_, parts.front()->surface->format->format, SDL_TEXTUREACCESS_STATIC, width,
+                                                 pad + (b1 - b0) + parts.back()->padBottom);
+            bool ok = tex != nullptr;
+            for (const Raster* p : parts) {
+                // Its own rows, and the rows beyond the band's ends that filtering reads there.
+                const int from = p == parts.front() ? 0 : p->padTop;
+                const int to = p == parts.back() ? p->surface->h : p->padTop + p->rows;
+                const SDL_Rect at{0, p->y0 - p->padTop + from - (b0 - pad), width, to - from};
+                ok = ok && SDL_UpdateTexture(tex, &at, static_cast<const Uint8*>(p->surface->pixels) + size_t(from) * p->surface->pitch,
+                                             p->surface->pitch) == 0;
+            }
+            if (ok) {
+                // Each strip is still drawn as a copy of its own rows, placed as before; copies of
+                // one texture one after another are one draw.
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                for (Raster* p : parts)
+                    a.strips.push_back({tex, p->y0, p->rows, pad + p->y0 - b0, p->rows, std::move(p->blocks)});
+                a.bytes += size_t(width) * size_t(b1 - b0) * 4;
+                a.left -= b1 - b0;
+            } else {
+                if (tex) SDL_DestroyTexture(tex);
+                r.error = SDL_GetError();
+                a.failed = true;
+            }
+            for (auto it = a.waiting.begin(); it != a.waiting.end();) {
+                if (band(*it, perBand).first != b0) {
+                    ++it;
+                    continue;
+                }
+                release(it->surface);
+                it = a.waiting.erase(it);
+            }
+        }
     } else {
-        if (!a.failed && r.surface) r.error = SDL_GetError();
-        a.failed = true;
+        SDL_Texture* tex = made ? texture(r.surface) : nullptr;
+        if (tex) {
+            a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows, std::move(r.blocks)});
+            a.bytes += size_t(r.surface->w) * size_t(a.strips.back().texRows) * 4;  // its own rows
+            a.left -= r.rows;
+        } else {
+            if (!a.failed && r.surface) r.error = SDL_GetError();
+            a.failed = true;
+        }
+        release(r.surface);
     }
-    release(r.surface);
     if (a.failed) {
         // One strip failed: the file is treated as broken (reported once).
-        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+        destroyStrips(a.strips);
+        freeWaiting(a);
         assembling_.erase(r.path);
         upload(r.path, r);
         return false;
@@ -352,7 +449,7 @@ void TextureCache::takeFinished(bool all) {
         measure(now);
         // What this upload would take at that rate: it waits for the next frame when it would
         // end past the frame's upload time.
-        const double pixels = r.surface ? double(r.surface->w) * r.surface->h : 0;
+        const double pixels = uploadPixels(r);
         if (r.upsize && !all && uploaded &&
             std::chrono::duration<double>(now - started).count() + pixels * uploadPerPixel_ >= uploadSeconds_)
             break;
@@ -451,8 +548,10 @@ void TextureCache::prepare(Engine& engine) {
     }
     if (!jobs_) jobs_ = makeRasterJobs(mode_);
     // Larger rasters half uploaded are dropped: the plan decides anew.
-    for (auto& [path, a] : assembling_)
-        for (Strip& strip : a.strips) SDL_DestroyTexture(strip.tex);
+    for (auto& [path, a] : assembling_) {
+        destroyStrips(a.strips);
+        freeWaiting(a);
+    }
     assembling_.clear();
     laterJobs_.clear();
     // Jobs asked for by the last plan and not yet started are not made at all.

@@ -149,7 +149,18 @@ private:
         size_t bytes = 0;
         int left = -1;  // rows still to come (-1: none came yet)
         bool failed = false;
+        std::vector<Raster> waiting;  // made strips whose band is not all made yet
     };
+    // On a GL renderer a few strips of a large raster share one texture (a band), so that the
+    // picture takes fewer draws: the strips of `r`'s band, 1 when it has a texture of its own.
+    int bandStrips(const Raster& r) const;
+    // A strip's band: its first row and the row past it.
+    static std::pair<int, int> band(const Raster& r, int strips);
+    // What uploading the made strip `r` makes: the pixels of its band's texture when it is the
+    // band's last to come, none when its band waits for others; its own when it has no band.
+    double uploadPixels(const Raster& r) const;
+    static void freeWaiting(Assembly& a);
+    static void destroyStrips(std::vector<Strip>& strips);
     std::map<std::string, Assembly> assembling_;  // large rasters arriving in strips
     RasterMode mode_;
     std::unique_ptr<RasterJobs> jobs_;  // made with the first plan
