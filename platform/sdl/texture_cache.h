@@ -13,9 +13,9 @@
 // is rasterised at once on the drawing thread (counted in stats(), so a benchmark can tell the
 // plan missed it). A missing or broken SVG is reported once per file and then draws nothing.
 //
-// Large art is made in strips and stays one texture per strip (on a GL renderer, per band of
-// two strips, so that it takes fewer draws): no frame makes one texture of a whole large raster
-// (on a software GL that costs as much as uploading all of it). Small art on screen at the plan
+// Large art is made in strips and stays one texture per strip (on a GL renderer, a band of two
+// strips shares one, so that its copies are one draw): no frame makes one texture of a whole
+// large raster (on a software GL that costs as much as uploading all of it). Small art on screen at the plan
 // shares pages (platform/sdl/texture_atlas.h) on a GL renderer, so copies of it batch. Strips of
 // rows that no view of the scene shows (the plan's rowsShown: a room's backdrop behind its room
 // picture) are made an eighth as large each way, and stand for their rows should they show.
