@@ -144,7 +144,11 @@ bool SdlCanvas::piece(const TextureCache::Cached& made, size_t index, float cx, 
     if (made.strips.empty()) {
         out.tex = made.tex;
         out.blocks = &made.blocks;
-        SDL_QueryTexture(out.tex, nullptr, nullptr, &out.tw, &out.th);
+        SDL_QueryTexture(out.tex, nullptr, nullptr, &out.texW, &out.texH);
+        out.tw = made.onPage ? made.area.w : out.texW;
+        out.th = made.onPage ? made.area.h : out.texH;
+        out.u0 = made.onPage ? made.area.x : 0;
+        out.v0 = made.onPage ? made.area.y : 0;
         out.srcY = 0;
         out.srcRows = out.th;
         out.y = top + 0.f;
@@ -159,6 +163,8 @@ bool SdlCanvas::piece(const TextureCache::Cached& made, size_t index, float cx, 
     out.tex = strip.tex;
     out.blocks = &strip.blocks;
     SDL_QueryTexture(out.tex, nullptr, nullptr, &out.tw, &out.th);
+    out.texW = out.tw;
+    out.texH = out.th;
     out.srcY = strip.pad;
     out.srcRows = strip.texRows;
     out.y = top + (y - top);
@@ -245,8 +251,8 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
             const float ya = p.row(r0), yb = p.row(r1);
             // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
-            const float ul = float(flipX ? t1 : t0) / float(p.tw), ur = float(flipX ? t0 : t1) / float(p.tw);
-            const float vt = float(p.srcY + r0) / float(p.th), vb = float(p.srcY + r1) / float(p.th);
+            const float ul = float(p.u0 + (flipX ? t1 : t0)) / float(p.texW), ur = float(p.u0 + (flipX ? t0 : t1)) / float(p.texW);
+            const float vt = float(p.v0 + p.srcY + r0) / float(p.texH), vb = float(p.v0 + p.srcY + r1) / float(p.texH);
             if (solid) solidPixels += (xb - xa) * (yb - ya);
             std::vector<float>& xy = solid ? solidXy_ : blendXy_;
             std::vector<float>& uv = solid ? solidUv_ : blendUv_;

@@ -91,6 +91,9 @@ private:
         SDL_Texture* tex = nullptr;
         const AlphaBlocks* blocks = nullptr;
         int tw = 0, th = 0, srcY = 0, srcRows = 0;
+        // The art's place in the texture, and the texture's width and height (on a page of small
+        // art: the page's); tw is the art's width, srcY its first row.
+        int u0 = 0, v0 = 0, texW = 0, texH = 0;
         float x = 0, y = 0, w = 0, h = 0;
         // Where the texture's column k (0 .. tw) and its own row k (0 .. srcRows) fall.
         float column(int k) const { return k <= 0 ? x : k >= tw ? x + w : x + w * (float(k) / float(tw)); }
