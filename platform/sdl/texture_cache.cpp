@@ -125,7 +125,8 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             c.pendingH = r.h;
             // Strips of the smaller one asked for before, already in, would mix with this one's.
             if (auto a = assembling_.find(sprite.path); a != assembling_.end()) {
-                for (Strip& strip : a->second.strips) SDL_DestroyTexture(strip.tex);
+                destroyStrips(a->second.strips);
+                freeWaiting(a->second);
                 assembling_.erase(a);
             }
             submit(std::move(r));
