@@ -148,11 +148,18 @@ void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
 class CoverMask {
 public:
     void reset(int w, int h) {
-        w_ = std::max(0, w), h_ = std::max(0, h), words_ = (w_ + 63) / 64;
-        bits_.assign(size_t(words_) * size_t(h_), 0);
+        w = std::max(0, w), h = std::max(0, h);
+        if (w != w_ || h != h_) {
+            w_ = w, h_ = h, words_ = (w_ + 63) / 64;
+            bits_.assign(size_t(words_) * size_t(h_), 0);
+        } else if (used1_ > used0_) {
+            std::fill(bits_.begin() + long(used0_) * words_, bits_.begin() + long(used1_) * words_, 0);
+        }
+        used0_ = h_, used1_ = 0;
     }
     void add(PixelRect r) {
         if (!clip(r)) return;
+        used0_ = std::min(used0_, r.y0), used1_ = std::max(used1_, r.y1);
         for (int y = r.y0; y < r.y1; ++y) {
             uint64_t* row = &bits_[size_t(y) * size_t(words_)];
             span(r.x0, r.x1, [&](int word, uint64_t bits) { row[word] |= bits; });
@@ -206,7 +213,8 @@ private:
             f(word, high & ~((uint64_t(1) << from) - 1));
         }
     }
-    int w_ = 0, h_ = 0, words_ = 0;
+    int w_ = -1, h_ = -1, words_ = 0;
+    int used0_ = 0, used1_ = 0;  // the rows set since the last reset
     std::vector<uint64_t> bits_;
 };
 

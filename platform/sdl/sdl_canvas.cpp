@@ -233,9 +233,12 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             continue;
         }
         solidXy_.clear(), solidUv_.clear(), blendXy_.clear(), blendUv_.clear();
-        float solidPixels = 0;
+        // Runs of tiles side by side in a row, drawn the same way, each one quad; a run with the
+        // same columns as one in the row above lengthens that one.
+        runs_.clear();
+        above_.clear(), row_.clear();
+        int at = -2;  // the row of the runs in row_
         while (k < count && tiles[k].piece == index) {
-            // A run of tiles side by side in a row, drawn the same way, is one quad.
             const ArtTile& t = tiles[k];
             const bool solid = unblended(t);
             int c1 = t.col + 1;
@@ -246,16 +249,31 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
                 ++j;
             }
             k = j;
-            const int t0 = t.col * B, t1 = std::min(p.tw, c1 * B);
-            const int r0 = t.row * B, r1 = std::min(p.srcRows, t.row * B + B);
+            if (t.row != at) {
+                above_.swap(row_);
+                if (t.row != at + 1) above_.clear();
+                row_.clear();
+                at = t.row;
+            }
+            size_t into = runs_.size();
+            for (size_t q : above_)
+                if (runs_[q].c0 == t.col && runs_[q].c1 == c1 && runs_[q].solid == solid) into = q;
+            if (into == runs_.size()) runs_.push_back({t.col, c1, t.row, t.row + 1, solid});
+            else runs_[into].r1 = t.row + 1;
+            row_.push_back(into);
+        }
+        float solidPixels = 0;
+        for (const Run& run : runs_) {
+            const int t0 = run.c0 * B, t1 = std::min(p.tw, run.c1 * B);
+            const int r0 = run.r0 * B, r1 = std::min(p.srcRows, run.r1 * B);
             const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
             const float ya = p.row(r0), yb = p.row(r1);
             // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
             const float ul = float(p.u0 + (flipX ? t1 : t0)) / float(p.texW), ur = float(p.u0 + (flipX ? t0 : t1)) / float(p.texW);
             const float vt = float(p.v0 + p.srcY + r0) / float(p.texH), vb = float(p.v0 + p.srcY + r1) / float(p.texH);
-            if (solid) solidPixels += (xb - xa) * (yb - ya);
-            std::vector<float>& xy = solid ? solidXy_ : blendXy_;
-            std::vector<float>& uv = solid ? solidUv_ : blendUv_;
+            if (run.solid) solidPixels += (xb - xa) * (yb - ya);
+            std::vector<float>& xy = run.solid ? solidXy_ : blendXy_;
+            std::vector<float>& uv = run.solid ? solidUv_ : blendUv_;
             xy.insert(xy.end(), {xa, ya, xb, ya, xb, yb, xa, ya, xb, yb, xa, yb});
             uv.insert(uv.end(), {ul, vt, ur, vt, ur, vb, ul, vt, ur, vb, ul, vb});
         }

@@ -101,6 +101,12 @@ private:
     };
     bool piece(const TextureCache::Cached& made, size_t index, float cx, float cy, float w, float h, Piece& out) const;
     std::vector<float> solidXy_, solidUv_, blendXy_, blendUv_;  // a piece's quads, reused
+    struct Run {
+        int c0, c1, r0, r1;  // its tiles' columns and rows
+        bool solid;
+    };
+    std::vector<Run> runs_;
+    std::vector<size_t> above_, row_;  // the runs of the row above and of this one
 
     SDL_Renderer* r_;
     int w_ = 0, h_ = 0;
