@@ -13,4 +13,11 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DSMILE_FUZZ=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build build-asan -j"$(nproc)"
 build-asan/smile-safari --check-scenes
-cd build-asan && ctest --output-on-failure -j"$(nproc)"
+# The GL test runs Mesa's software GL in the process, whose shader compiler registers unwind
+# tables while it holds the unwinder's lock; a full unwind at each malloc then waits on that lock
+# for ever. It runs with the quick unwinder (the leak rules above need full stacks elsewhere) and
+# without the leak check: the driver and D-Bus keep a few allocations whose stacks the quick
+# unwinder cannot name (code unloaded at exit), so no rule could tell them from ours.
+cd build-asan
+ctest --output-on-failure -j"$(nproc)" -E '^CanvasOnGl\.'
+ASAN_OPTIONS="${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1}:detect_leaks=0" ctest --output-on-failure -R '^CanvasOnGl\.'
