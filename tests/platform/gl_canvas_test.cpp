@@ -15,6 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "tests/support/canvas_scene.h"
 #include "tests/support/own_display.h"
 
 namespace {
@@ -59,25 +60,18 @@ TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
     std::vector<Uint8> shown(size_t(side) * side * 4);
     const Color tint{0.2f, 0.6f, 1.f, 0.5f};
     {
-        Engine::Options o;
-        o.fixedStep = true;
-        o.screenWidth = o.screenHeight = side;
-        Engine engine(o);
-        auto scene = parseScene(R"({ "objects": [
+        minis::TextScene s(side, side, R"({ "objects": [
             { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
             { "id": "tall", "components": [ { "type": "SpriteRenderer", "sprite": "art/tall.svg", "size": [10, 22] } ] },
             { "id": "blob", "position": [-3, -3], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [2, 2], "order": 1 } ] },
             { "id": "star", "position": [3, 3], "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [2, 2], "order": 1 } ] } ] })",
-                                "gl.json");
-        ASSERT_TRUE(scene.scene);
-        engine.addScene(0, scene.scene);
-        engine.start(0);
-        engine.frame(0);
+                           "gl.json");
+        ASSERT_TRUE(s.ok);
         SdlCanvas canvas(r, RasterMode::Threaded);
         canvas.beginFrame();
-        canvas.prepare(engine);
+        canvas.prepare(s.engine);
         canvas.finish();
-        engine.draw(canvas);
+        s.engine.draw(canvas);
         canvas.fillRect(600, 100, 300, 200, tint);
         ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4), 0) << SDL_GetError();
         EXPECT_EQ(canvas.stats().drawThread, 0u);

@@ -19,6 +19,7 @@
 #include "platform/frontend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "tests/support/canvas_scene.h"
 
 namespace {
 
@@ -688,9 +689,8 @@ TEST_F(CanvasPlan, WithinAMemoryBudgetTheArtStaysSmallerWhileDrawn) {
 // frame's sizes are the full ones.
 TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(r);
+    minis::OffScreen screen(400, 300);
+    ASSERT_TRUE(screen.r);
     struct Case {
         double budget;
         size_t toCome;      // full-size rasters after the first frame
@@ -699,24 +699,16 @@ TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
     // 6,000: a share of 3,000 each; the star is within twice that and made whole (60 x 60), the
     // blob gets what is left. 3,000: a share of 1,500; the star is more than twice over: cut.
     for (const Case& c : {Case{6000, 1, 60 * 60}, Case{3000, 2, 38 * 38}}) {
-        Engine::Options o;
-        o.fixedStep = true;
-        o.screenWidth = 400;
-        o.screenHeight = 300;
-        Engine engine(o);
-        auto scene = parseScene(R"({ "objects": [
+        minis::TextScene s(400, 300, R"({ "objects": [
             { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
             { "id": "star", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [2, 2] } ] },
             { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [6, 6] } ] } ] })",
-                                "budget.json");
-        ASSERT_TRUE(scene.scene);
-        engine.addScene(0, scene.scene);
-        engine.start(0);
-        engine.frame(0);
-        SdlCanvas canvas(r, RasterMode::Threaded);
+                           "budget.json");
+        ASSERT_TRUE(s.ok);
+        SdlCanvas canvas(screen.r, RasterMode::Threaded);
         canvas.setLoadBudget(c.budget);
         canvas.beginFrame();
-        canvas.prepare(engine);
+        canvas.prepare(s.engine);
         EXPECT_EQ(canvas.stats().toCome, c.toCome) << "budget " << c.budget;
         const size_t firstPixels = canvas.stats().bytes / 4;
         EXPECT_LE(firstPixels, size_t(c.budget) + 200) << "within the budget, give or take whole sides";
@@ -728,8 +720,6 @@ TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
         EXPECT_LT(blobFirst, size_t(c.budget)) << "budget " << c.budget << ": the star's raster was not " << c.starPixels;
         EXPECT_GE(blobFirst, size_t(c.budget - c.starPixels) - 200) << "budget " << c.budget;
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
 }
 
 // After a load, the full-size art that the first frame drew comes before art on the screen that
@@ -739,33 +729,25 @@ TEST(CanvasLoadBudget, ArtNearTheStandInsSizeIsMadeWholeAtTheLoad) {
 TEST(CanvasLoadBudget, TheArtTheFirstFrameDrewComesFullSizeFirst) {
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     const int side = 1000;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(r);
+    minis::OffScreen screen(side, side);
+    ASSERT_TRUE(screen.r);
     {
-        Engine::Options o;
-        o.fixedStep = true;
-        o.screenWidth = o.screenHeight = side;
-        Engine engine(o);
-        auto scene = parseScene(R"({ "objects": [
+        minis::TextScene s(side, side, R"({ "objects": [
             { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
             { "id": "back", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [12, 12], "sortingLayer": -1 } ] },
             { "id": "front", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [10, 10], "opaque": true } ] } ] })",
-                                "behind.json");
-        ASSERT_TRUE(scene.scene);
-        engine.addScene(0, scene.scene);
-        engine.start(0);
-        engine.frame(0);
-        SdlCanvas canvas(r, RasterMode::Sliced);
+                           "behind.json");
+        ASSERT_TRUE(s.ok);
+        SdlCanvas canvas(screen.r, RasterMode::Sliced);
         canvas.setLoadBudget(200 * 200);
         canvas.setSliceSeconds(0);  // one job a frame
         canvas.beginFrame();
-        canvas.prepare(engine);
+        canvas.prepare(s.engine);
         ASSERT_EQ(canvas.stats().toCome, 2u);
         const size_t standIns = canvas.stats().bytes;
         int frames = 0;
         for (; frames < 40 && canvas.stats().later == 0; ++frames) {
-            engine.draw(canvas);
+            s.engine.draw(canvas);
             canvas.beginFrame();
         }
         ASSERT_EQ(canvas.stats().later, 1u);
@@ -775,8 +757,6 @@ TEST(CanvasLoadBudget, TheArtTheFirstFrameDrewComesFullSizeFirst) {
         EXPECT_EQ(canvas.stats().toCome, 0u);
         EXPECT_EQ(canvas.stats().bytes, size_t(side * side + 1200 * 1200) * 4);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
 }
 
 // A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
@@ -789,30 +769,20 @@ StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engi
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     const int side = 1000;  // 1 Mpixel: made in strips
     StripRun run;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    EXPECT_TRUE(r);
-    if (!r) return run;
+    minis::OffScreen screen(side, side);
+    if (!screen.r) return run;
     {
-        Engine::Options o;
-        o.fixedStep = true;
-        o.screenWidth = o.screenHeight = side;
-        Engine engine(o);
-        auto scene = parseScene(R"({ "objects": [
+        minis::TextScene s(side, side, R"({ "objects": [
             { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
             { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [10, 10] } ] } ] })",
-                                "strips.json");
-        EXPECT_TRUE(scene.scene);
-        if (!scene.scene) return run;
-        engine.addScene(0, scene.scene);
-        engine.start(0);
-        engine.frame(0);
-        SdlCanvas canvas(r, mode);
+                           "strips.json");
+        if (!s.ok) return run;
+        SdlCanvas canvas(screen.r, mode);
         canvas.beginFrame();
-        if (sliced) sliced(canvas, engine);
-        else canvas.prepare(engine);
-        engine.draw(canvas);
-        SDL_RenderPresent(r);
+        if (sliced) sliced(canvas, s.engine);
+        else canvas.prepare(s.engine);
+        s.engine.draw(canvas);
+        SDL_RenderPresent(screen.r);
 
         std::ifstream in(SMILE_SOURCE_DIR "/tests/fixtures/art/blob.svg", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -824,7 +794,7 @@ StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engi
             EXPECT_EQ(whole->format->format, SDL_PIXELFORMAT_RGBA32);
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x) {
-                    auto* a = static_cast<Uint8*>(target->pixels) + y * target->pitch + x * 4;
+                    auto* a = static_cast<Uint8*>(screen.target->pixels) + y * screen.target->pitch + x * 4;
                     auto* b = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * 4;
                     // The whole raster over black, as the canvas draws it.
                     for (int ch = 0; ch < 3; ++ch) {
@@ -836,8 +806,6 @@ StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engi
             SDL_FreeSurface(whole);
         }
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
     return run;
 }
 
@@ -959,50 +927,32 @@ TEST(CanvasStrips, RowsNoViewShowsAreMadeSmallAndTheScreenStaysTheSame) {
         std::vector<Uint8> pixels, pulledBack;
         size_t bytes = 0;
     };
-    auto read = [&](SDL_Surface* target, std::vector<Uint8>& into) {
-        for (int y = 0; y < side; ++y) {
-            auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
-            into.insert(into.end(), row, row + side * 4);
-        }
-    };
     auto draw = [&](const std::string& extra) {
         Drawn out;
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-        EXPECT_TRUE(r);
-        if (!r) return out;
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return out;
         {
-            Engine::Options o;
-            o.fixedStep = true;
-            o.screenWidth = o.screenHeight = side;
-            Engine engine(o);
-            auto scene = parseScene(R"({ "objects": [
+            minis::TextScene s(side, side, R"({ "objects": [
                 { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "smallestSize": 5, "background": [0, 0, 0, 1] } ] },
                 { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [20, 20] })" +
                                         extra + " ] } ] }",
-                                    "rows.json");
-            EXPECT_TRUE(scene.scene);
-            if (!scene.scene) return out;
-            engine.addScene(0, scene.scene);
-            engine.start(0);
-            engine.frame(0);
-            SdlCanvas canvas(r, RasterMode::Threaded);
+                               "rows.json");
+            if (!s.ok) return out;
+            SdlCanvas canvas(screen.r, RasterMode::Threaded);
             canvas.beginFrame();
-            canvas.prepare(engine);
+            canvas.prepare(s.engine);
             canvas.finish();
-            engine.draw(canvas);
-            SDL_RenderPresent(r);
+            s.engine.draw(canvas);
+            SDL_RenderPresent(screen.r);
             EXPECT_EQ(canvas.stats().drawThread, 0u);
             out.bytes = canvas.stats().bytes;
-            read(target, out.pixels);
+            out.pixels = screen.pixels();
             Camera::main()->orthographicSize = 10;  // all of the picture on the screen
             canvas.beginFrame();
-            engine.draw(canvas);
-            SDL_RenderPresent(r);
-            read(target, out.pulledBack);
+            s.engine.draw(canvas);
+            SDL_RenderPresent(screen.r);
+            out.pulledBack = screen.pixels();
         }
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(target);
         return out;
     };
     const Drawn rows = draw(""), whole = draw(R"(, { "type": "AudioSource" })");
@@ -1034,51 +984,36 @@ TEST(CanvasStrips, ALargerRasterAskedWhileStripsComeInTakesNoneOfTheirs) {
     const int side = 1000;
     auto draw = [&](bool twice) {
         std::vector<Uint8> pixels;
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-        EXPECT_TRUE(r);
-        if (!r) return pixels;
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return pixels;
         {
-            Engine::Options o;
-            o.fixedStep = true;
-            o.screenWidth = o.screenHeight = side;
-            Engine engine(o);
-            auto scene = parseScene(R"({ "objects": [
+            minis::TextScene s(side, side, R"({ "objects": [
                 { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
                 { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [2, 2] } ] } ] })",
-                                    "grow.json");
-            EXPECT_TRUE(scene.scene);
-            if (!scene.scene) return pixels;
-            engine.addScene(0, scene.scene);
-            engine.start(0);
-            engine.frame(0);
-            SdlCanvas canvas(r, RasterMode::Sliced);
+                               "grow.json");
+            if (!s.ok) return pixels;
+            SdlCanvas canvas(screen.r, RasterMode::Sliced);
             canvas.setSliceSeconds(0);  // one job a frame
             canvas.beginFrame();
-            canvas.prepare(engine);
+            canvas.prepare(s.engine);
             canvas.finish();
-            ObjectRef blob = engine.find("blob");
+            ObjectRef blob = s.engine.find("blob");
             if (twice) {
                 blob->localScale = {3, 3};  // 600 pixels drawn: 750 asked for, in strips
                 for (int frame = 0; frame < 3; ++frame) {
-                    engine.draw(canvas);
+                    s.engine.draw(canvas);
                     canvas.beginFrame();
                 }
             }
             blob->localScale = {4, 4};  // 800 drawn: 1000 asked for
-            engine.draw(canvas);
+            s.engine.draw(canvas);
             canvas.finish();
             canvas.beginFrame();
-            engine.draw(canvas);
-            SDL_RenderPresent(r);
+            s.engine.draw(canvas);
+            SDL_RenderPresent(screen.r);
             EXPECT_EQ(canvas.stats().bytes, size_t(1000 * 1000 * 4));
-            for (int y = 0; y < side; ++y) {
-                auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
-                pixels.insert(pixels.end(), row, row + side * 4);
-            }
+            pixels = screen.pixels();
         }
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(target);
         return pixels;
     };
     const std::vector<Uint8> twice = draw(true), once = draw(false);
@@ -1103,58 +1038,40 @@ TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
     };
     auto draw = [&](bool latent) {
         Drawn out;
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-        EXPECT_TRUE(r);
-        if (!r) return out;
-        auto read = [&](std::vector<Uint8>& into) {
-            for (int y = 0; y < side; ++y) {
-                auto* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
-                into.insert(into.end(), row, row + side * 4);
-            }
-        };
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return out;
         {
-            Engine::Options o;
-            o.fixedStep = true;
-            o.screenWidth = o.screenHeight = side;
-            Engine engine(o);
-            auto scene = parseScene(R"({ "objects": [
+            minis::TextScene s(side, side, R"({ "objects": [
                 { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
                 { "id": "blob", "position": [-3, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [4, 4] } ] },
                 { "id": "star", "active": false, "position": [1, 0],
                   "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [8, 8] } ] } ] })",
-                                    "latent.json");
-            EXPECT_TRUE(scene.scene);
-            if (!scene.scene) return out;
-            engine.addScene(0, scene.scene);
-            engine.start(0);
-            engine.frame(0);
-            SdlCanvas canvas(r, RasterMode::Threaded);
+                               "latent.json");
+            if (!s.ok) return out;
+            SdlCanvas canvas(screen.r, RasterMode::Threaded);
             canvas.setLoadBudget(3.0e6);
             canvas.setLatentArt(latent);
             canvas.beginFrame();
-            canvas.prepare(engine);
+            canvas.prepare(s.engine);
             canvas.finish();
             out.plannedBytes = canvas.stats().bytes;
-            ObjectRef star = engine.find("star");
+            ObjectRef star = s.engine.find("star");
             star->setActive(true);
             star->localScale = {1.001f, 1.001f};  // drawn 801 pixels wide, planned 800
             for (int frame = 0; frame < 4; ++frame) {
                 canvas.beginFrame();
-                engine.draw(canvas);
-                SDL_RenderPresent(r);
-                if (frame == 0) read(out.first);
+                s.engine.draw(canvas);
+                SDL_RenderPresent(screen.r);
+                if (frame == 0) out.first = screen.pixels();
             }
             out.asked = canvas.finish();
-            engine.draw(canvas);
-            SDL_RenderPresent(r);
-            read(out.full);
+            s.engine.draw(canvas);
+            SDL_RenderPresent(screen.r);
+            out.full = screen.pixels();
             out.fullBytes = canvas.stats().bytes;
             out.upsized = canvas.stats().upsized;
             EXPECT_EQ(canvas.stats().drawThread, 0u) << "nothing made on the drawing thread";
         }
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(target);
         return out;
     };
     const Drawn latent = draw(true), planned = draw(false);
