@@ -155,6 +155,12 @@ AudioBackend*& liveMixer() {
 
 }  // namespace audio_detail
 
+void AudioSource::onCreate() {
+    Engine* e = Engine::current();
+    if (!e || clip.empty()) return;
+    if (auto file = assets::resolveSound(clip.path)) e->audio().preload(*file);  // a missing one is reported at its play
+}
+
 void AudioSource::play() {
     Engine* e = Engine::current();
     if (!e) return;

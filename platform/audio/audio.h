@@ -17,6 +17,7 @@ public:
     bool loop = false;
     bool cue = false;  // its plays and stops go to the engine's cue record, not the sound record
 
+    void onCreate() override;  // asks the backend to have the clip ready before its first play
     void play();
     void stop();
     bool isPlaying() const;  // as far as the engine knows (a non-looping clip ends by itself)

@@ -16,6 +16,11 @@
 // audio callback decodes much. Their lengths come from the files' headers. They take no mixer
 // channel; their handles are the same kind.
 //
+// Every other clip the mixer plays from a copy decoded whole, made at its first play, or ahead:
+// a clip a scene's sources name is asked for as they are made (preload), and work() decodes
+// those one read at a time within the time it is given (the browser's frame gives it what is
+// left after drawing), so no frame decodes a whole clip.
+//
 // makeMixerAudioAsync opens the device on a thread of its own, so the first frame never waits
 // for it (opening takes tens of milliseconds, more when no device answers). Until it is open
 // the game is silent; a looping clip started meanwhile (the music) starts when it opens. When
@@ -25,6 +30,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,6 +158,12 @@ private:
     bool open_ = false;
 };
 
+// SDL's converter from a clip's format to the device's.
+struct FreeConversion {
+    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+using Conversion = std::unique_ptr<SDL_AudioStream, FreeConversion>;
+
 class MixerAudio : public AudioBackend {
 public:
     MixerAudio(bool ownsSubsystem, bool live) : ownsSubsystem_(ownsSubsystem), live_(live), owner_(kChannels, -1) {
@@ -165,6 +177,7 @@ public:
     }
 
     ~MixerAudio() override {
+        ahead_.clear();
         if (audio_detail::liveMixer() == this) audio_detail::liveMixer() = nullptr;
         Mix_HookMusic(nullptr, nullptr);
         streams_.clear();
@@ -242,15 +255,77 @@ public:
         return bytesPerFrame ? double(chunk->alen) / (double(freq) * bytesPerFrame) : 0;
     }
 
+    void preload(const std::string& file) override {
+        if (chunks_.count(file) || longClip(file)) return;
+        for (const Ahead& a : ahead_)
+            if (a.file == file) return;
+        ahead_.push_back(Ahead{file, nullptr, nullptr, {}});
+    }
+
+    bool work(double seconds) override {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const double ticks = double(SDL_GetPerformanceFrequency());
+        for (bool stepped = false; !ahead_.empty(); stepped = true) {
+            if (stepped && double(SDL_GetPerformanceCounter() - start) / ticks >= seconds) return true;
+            Ahead& a = ahead_.front();
+            if (chunks_.count(a.file)) {  // it played meanwhile
+                ahead_.pop_front();
+                continue;
+            }
+            if (!a.reader) {
+                const ClipHeader& h = header(a.file);
+                a.reader = h.kind == ClipHeader::Kind::ogg ? OggReader::open(a.file) : WavReader::open(a.file, h);
+                if (a.reader)
+                    a.conv.reset(SDL_NewAudioStream(a.reader->format, Uint8(a.reader->channels), a.reader->rate, format_,
+                                                    Uint8(channels_), freq_));
+                if (!a.reader || !a.conv) {  // not a kind it reads piece by piece: the mixer's own way, whole
+                    const std::string file = a.file;
+                    ahead_.pop_front();
+                    load(file);
+                }
+                continue;
+            }
+            const int n = a.reader->read(piece_, int(sizeof piece_));
+            const bool more = n > 0 && SDL_AudioStreamPut(a.conv.get(), piece_, n) == 0;
+            if (!more) SDL_AudioStreamFlush(a.conv.get());
+            for (int got; (got = SDL_AudioStreamGet(a.conv.get(), piece_, int(sizeof piece_))) > 0;)
+                a.samples.insert(a.samples.end(), piece_, piece_ + got);
+            if (more) continue;
+            const std::string file = a.file;
+            std::vector<Uint8> samples = std::move(a.samples);
+            ahead_.pop_front();
+            if (samples.empty()) {
+                load(file);
+                continue;
+            }
+            auto* buf = static_cast<Uint8*>(SDL_malloc(samples.size()));
+            Mix_Chunk* chunk = buf ? Mix_QuickLoad_RAW(buf, Uint32(samples.size())) : nullptr;
+            if (!chunk) {
+                SDL_free(buf);
+                load(file);
+                continue;
+            }
+            std::copy(samples.begin(), samples.end(), buf);
+            chunk->allocated = 1;  // its samples are the mixer's to free with it
+            chunks_[file] = chunk;
+        }
+        return false;
+    }
+
 private:
+    // A clip being decoded ahead of its first play.
+    struct Ahead {
+        std::string file;
+        std::unique_ptr<ClipReader> reader;
+        Conversion conv;  // to the device's format
+        std::vector<Uint8> samples;                       // converted so far
+    };
+
     // A long clip playing: read from its file, converted to the device's format block by block on
     // the audio thread.
     struct Stream {
         std::unique_ptr<ClipReader> reader;
-        struct FreeConv {
-            void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
-        };
-        std::unique_ptr<SDL_AudioStream, FreeConv> conv;  // the file's format to the device's
+        Conversion conv;  // the file's format to the device's
         bool loop = false;
         bool readSinceStart = false;  // a loop of no samples ends instead of going round for ever
         bool drained = false;         // all of the file handed to conv
@@ -326,6 +401,7 @@ private:
     Mix_Chunk* load(const std::string& file) {
         auto it = chunks_.find(file);
         if (it != chunks_.end()) return it->second;
+        if (!ahead_.empty() && ahead_.front().file == file) ahead_.pop_front();  // decoded whole now instead
         // Read through assets::readFile, as every asset is; the mixer decodes from memory.
         std::optional<std::string> bytes = assets::readFile(file);
         Mix_Chunk* chunk =
@@ -346,6 +422,8 @@ private:
     std::map<int, int> channelOf_; // handle -> mixer channel, until stopped
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, ClipHeader> headers_;
+    std::deque<Ahead> ahead_;  // clips to decode before they first play, the first one begun
+    Uint8 piece_[4096];        // the drawing thread's: one read of a clip decoded ahead
     mutable std::mutex streamsM_;  // the long clips playing, shared with the audio thread
     std::map<int, Stream> streams_;
     std::vector<Uint8> buffer_;  // the audio thread's

@@ -18,6 +18,11 @@ public:
     virtual void setVolume(int /*channel*/, float /*volume*/) {}
     // Length of a clip in seconds (0 when unknown).
     virtual double length(const std::string& file) = 0;
+    // A clip that will play: a backend that decodes clips whole may decode it ahead, in work(),
+    // so its first play does not (in the browser a clip's decode holds the page's only thread).
+    virtual void preload(const std::string& /*file*/) {}
+    // Spends up to `seconds` (at least one step) on the clips asked ahead; false when none waits.
+    virtual bool work(double /*seconds*/) { return false; }
 };
 
 // The backend every engine starts with (and falls back to), enrolled by a static initialiser;

@@ -30,6 +30,7 @@
 #define SMILE_BOX_IN_A_CHILD 1
 #endif
 
+#include "platform/core/audio_backend.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/frontend.h"
@@ -185,6 +186,8 @@ public:
         engine.draw(canvas_);
         SDL_RenderPresent(renderer_);
 #ifdef __EMSCRIPTEN__
+        // Clips decoded ahead of their first play get what is left of about 12 ms (0.5 to 3 ms).
+        engine.audio().work(std::clamp(0.012 - busySeconds(), 0.0005, 0.003));
         waitForThePage(true);
 #endif
     }

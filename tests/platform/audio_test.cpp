@@ -486,6 +486,61 @@ TEST(MixerOnADevice, TheMusicAsOggPlaysAsItsWholeDecodeAndLoopsWithoutASeam) {
     fs::remove_all(dir, ec);
 }
 
+// A short clip in Ogg Vorbis, as the browser ships its sounds, asked for ahead of its first play:
+// work() decodes it one read at a time (many calls at no time given), after which its play
+// needs the file no more (deleted here) and sounds as SDL_mixer's own whole decode of it, in
+// both channels. A clip played while it is being decoded ahead is decoded whole at its play.
+TEST(MixerOnADevice, AClipDecodedAheadInStepsPlaysAsItsWholeDecodeWithoutItsFile) {
+    const std::vector<int16_t> wav = readWav(kBuildSounds + "/drop.wav");
+    ASSERT_FALSE(wav.empty());
+    const fs::path dir = fs::temp_directory_path() / ("smile-ahead-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string drop = (dir / "drop.ogg").string(), other = (dir / "other.ogg").string();
+    for (const std::string& f : {drop, other}) std::ofstream(f, std::ios::binary) << encodeOgg(wav, 44100);
+    const fs::path out = fs::temp_directory_path() / ("smile-disk-audio-" + std::to_string(getpid()) + "-ahead.raw");
+    std::vector<int16_t> whole;
+    {
+        SetEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", out.string());
+        auto mixer = eng::makeMixerAudio();
+        if (!mixer) GTEST_SKIP() << "SDL has no disk audio driver";
+        if (Mix_Chunk* c = Mix_LoadWAV(drop.c_str())) {
+            const auto* frames = reinterpret_cast<const int16_t*>(c->abuf);
+            for (Uint32 i = 0; i < c->alen / 4; ++i) whole.push_back(frames[2 * i]);
+            Mix_FreeChunk(c);
+        }
+        ASSERT_GT(whole.size(), size_t(4410));
+        mixer->preload(other);
+        mixer->preload(drop);
+        mixer->preload(drop);  // asked twice: decoded once
+        EXPECT_TRUE(mixer->work(0)) << "one step at a time";
+        EXPECT_GE(mixer->play(other, 1, false), 0) << "played while decoded ahead: decoded whole now";
+        int steps = 1;
+        while (mixer->work(0)) ++steps;
+        EXPECT_GT(steps, 10);
+        EXPECT_FALSE(mixer->work(1)) << "nothing left";
+        Mix_HaltChannel(-1);
+        fs::remove(drop);
+        static std::atomic<int> blocks;
+        blocks = 0;
+        Mix_SetPostMix([](void*, Uint8*, int) { ++blocks; }, nullptr);
+        const int shot = mixer->play(drop, 1, false);
+        ASSERT_GE(shot, 0) << "played from its copy decoded ahead";
+        for (int until = blocks + int(whole.size() / 882) + 6; blocks < until;) SDL_Delay(1);
+        EXPECT_FALSE(mixer->playing(shot));
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    const Stereo device = takeDeviceOutput(out);
+    auto near = [](int16_t a, int16_t b) { return std::abs(a - b) <= 1; };
+    size_t first = 0;
+    while (first < device.left.size() && device.left[first] == 0) ++first;
+    first -= first % 882;
+    ASSERT_LE(first + whole.size(), device.left.size()) << "the clip is not in the output";
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), device.left.begin() + long(first), near));
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), device.right.begin() + long(first), near));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 // ---- synthesiser ----
 
 TEST(Synth, ShippedRecipesRenderTheirSoundsAtTheRightLengthAndLevel) {
