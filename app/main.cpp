@@ -340,7 +340,7 @@ int main(int argc, char** argv) {
     eng::yieldToPage();
     // A player watches only in the window; headless, full-screen ads close by themselves.
     eng::ads::install(engine, opt.ads, !opt.headless);
-    eng::yieldToPage();
+    eng::yieldToPage(0);  // opening the sound device makes the browser's audio context: a span of its own
     if (!opt.headless) {
         // The device opens beside the first frames; with no audio device the game stays silent.
         if (auto mixer = eng::makeMixerAudioAsync()) engine.setAudioBackend(std::move(mixer));

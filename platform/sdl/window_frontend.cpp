@@ -277,8 +277,11 @@ private:
 };
 
 // The window icon: the game's SVG art rasterised at 128 px. A missing or broken file only
-// leaves the system's default icon.
+// leaves the system's default icon. A page has its own icons (the manifest's).
 void setIcon(SDL_Window* window, const std::string& icon) {
+#ifdef __EMSCRIPTEN__
+    return;
+#endif
     if (icon.empty()) return;
     auto full = assets::resolve(icon);
     auto bytes = full ? assets::readFile(*full) : std::nullopt;
@@ -316,8 +319,15 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& options, std
         if (error) *error = std::string("no display: only SDL's \"") + driver + "\" video driver would open";
         return nullptr;
     }
+    // Made for OpenGL from the start: a GL renderer made on a window without it makes the window
+    // again (in a browser the canvas's context too, about 25 ms). Where OpenGL cannot open, the
+    // window is made without it and the renderer falls back to software.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          options.width, options.height, flags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
     if (!window) {
         auto r = fail("cannot open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
