@@ -418,26 +418,28 @@ private:
             }
             out.fields.push_back(std::move(f));
         }
-        if (ok && out.type == "SpriteRenderer") ok = opaqueRectangle(path, out);
+        if (ok && out.type == "SpriteRenderer") ok = corners(path, out, "opaqueMin", "opaqueMax", true);
+        if (ok && out.type == "Camera") ok = corners(path, out, "travelMin", "travelMax", false);
         return ok;
     }
 
-    // A sprite's opaque inner rectangle has both corners, the upper right one above and right of
-    // the lower left one.
-    bool opaqueRectangle(const std::string& path, const ComponentDesc& c) {
+    // A box given by two corner fields (a sprite's opaque inner rectangle, a camera's travel)
+    // has both, the upper right one above and right of the lower left one (or, not `strict`,
+    // on it: a box of no width or height).
+    bool corners(const std::string& path, const ComponentDesc& c, const std::string& min, const std::string& max, bool strict) {
         const Vec2 *lo = nullptr, *hi = nullptr;
         for (auto& f : c.fields) {
-            if (f.name == "opaqueMin") lo = &std::get<Vec2>(f.value);
-            if (f.name == "opaqueMax") hi = &std::get<Vec2>(f.value);
+            if (f.name == min) lo = &std::get<Vec2>(f.value);
+            if (f.name == max) hi = &std::get<Vec2>(f.value);
         }
         if (!lo && !hi) return true;
         if (!lo || !hi) {
-            fault(path, std::string("SpriteRenderer.") + (lo ? "opaqueMax" : "opaqueMin") + ": missing (opaqueMin and opaqueMax come together)");
+            fault(path, c.type + "." + (lo ? max : min) + ": missing (" + min + " and " + max + " come together)");
             return false;
         }
-        if (hi->x > lo->x && hi->y > lo->y) return true;
-        fault(path, "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [" + text(hi->x) + ", " +
-                        text(hi->y) + "] against opaqueMin [" + text(lo->x) + ", " + text(lo->y) + "]");
+        if (strict ? hi->x > lo->x && hi->y > lo->y : hi->x >= lo->x && hi->y >= lo->y) return true;
+        fault(path, c.type + "." + max + ": expected right of and above " + (strict ? "" : "or on ") + min + ", got [" +
+                        text(hi->x) + ", " + text(hi->y) + "] against " + min + " [" + text(lo->x) + ", " + text(lo->y) + "]");
         return false;
     }
 

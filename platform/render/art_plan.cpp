@@ -88,13 +88,19 @@ std::vector<std::pair<float, float>> joined(std::vector<std::pair<float, float>>
     return out;
 }
 
-// Fills plan.rowsShown for the still pictures of the scene, seen by `cam` at its widest.
+// Fills plan.rowsShown for the still pictures of the scene, seen by `cam` at its widest, from
+// anywhere on its travel (where it is, when that is not known: a zoom about its place).
 void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj, int width, int height,
                         float widestSize, const std::set<std::string>& notStill, ArtPlan& plan) {
     plan.widestSize = std::max(cam.orthographicSize, widestSize);
     const Vec2 at = camObj.position().xy();
     const auto v = render_detail::View::of(at, plan.widestSize, cam.minAspect, float(width), float(height));
-    const Rect view{at.x - v.halfWidth(), at.x + v.halfWidth(), at.y - v.halfHeight, at.y + v.halfHeight, 0, 0};
+    Vec2 lo = at, hi = at;
+    if (cam.travelKnown()) {
+        lo = {std::min(lo.x, cam.travelMin.x), std::min(lo.y, cam.travelMin.y)};
+        hi = {std::max(hi.x, cam.travelMax.x), std::max(hi.y, cam.travelMax.y)};
+    }
+    const Rect view{lo.x - v.halfWidth(), hi.x + v.halfWidth(), lo.y - v.halfHeight, hi.y + v.halfHeight, 0, 0};
     std::vector<Rect> covers;
     std::map<std::string, std::vector<Rect>> uses;
     std::set<std::string> whole(notStill);
@@ -130,7 +136,8 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     // The closest view of the scene: the smallest size any main camera reaches.
     float closest = 0;
     const Camera* zoom = nullptr;  // the main camera, when it zooms about its place
-    const Object* zoomObj = nullptr;
+    const Camera* known = nullptr;  // the main camera, when every view it shows is known
+    const Object* knownObj = nullptr;
     int mainCameras = 0;
     engine.forEachObject([&](Object& o) {
         for (auto& comp : o.components()) {
@@ -138,9 +145,10 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             auto* cam = static_cast<const Camera*>(comp.get());
             if (!cam->isMain) continue;
             ++mainCameras;
-            if (cam->smallestSize > 0 && o.activeInHierarchy()) {
-                zoom = cam;
-                zoomObj = &o;
+            if (cam->smallestSize > 0 && o.activeInHierarchy()) zoom = cam;
+            if ((cam->smallestSize > 0 || cam->travelKnown()) && o.activeInHierarchy()) {
+                known = cam;
+                knownObj = &o;
             }
             float s = cam->orthographicSize;
             if (cam->smallestSize > 0 && !now) s = std::min(s, cam->smallestSize);
@@ -290,7 +298,7 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
         out.sizes[path] = {ArtLimits::side(capped[path].first), ArtLimits::side(capped[path].second)};
     }
     out.mostPixels = most;
-    if (zoom && mainCameras == 1) rowsTheCameraShows(engine, *zoom, *zoomObj, width, height, widestSize, notStill, out);
+    if (known && mainCameras == 1) rowsTheCameraShows(engine, *known, *knownObj, width, height, widestSize, notStill, out);
     // Over the memory budget (a huge window): all of it made smaller by one factor, as for a
     // smaller window, and drawn scaled up.
     if (!(limits.budgetPixels > 0)) return out;

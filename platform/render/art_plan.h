@@ -41,11 +41,13 @@ struct ArtPlan {
     double mostPixels = 0;
     // Pictures of which the camera can show only some rows: art path -> the bands of its height
     // it can show (fractions, 0 its top, 1 its bottom), in order; the other rows are out of
-    // every view or behind an opaque sprite in front of them. Art not named here can show whole.
-    // Planned where the main camera zooms about its place (a smallestSize): every view it passes
-    // is within its widest, the one it starts with. Only still pictures are planned so (no
-    // component on them or above them but sprite renderers, upright, shown by nothing else),
-    // and only still, upright, opaque sprites hide them.
+    // every view or behind an opaque sprite in front of them. Art not named here can show whole;
+    // art named with no bands shows nowhere (the hall's backdrop behind its room picture).
+    // Planned where every view of the main camera is known: it zooms about its place (a
+    // smallestSize: every view it passes is within its widest, the one it starts with), or its
+    // travel is given (Camera.travelMin / travelMax: its widest view from anywhere on it). Only
+    // still pictures are planned so (no component on them or above them but sprite renderers,
+    // upright, shown by nothing else), and only still, upright, opaque sprites hide them.
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown;
     float widestSize = 0;  // the camera size those rows are planned for (0: none planned)
     // Art that nothing shows now: a frame part draws it only once something happens (an ad's

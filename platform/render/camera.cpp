@@ -49,6 +49,8 @@ ENG_REGISTER_AS(Camera, "Camera") {
     t.field("isMain", &Camera::isMain);
     t.field("background", &Camera::background);
     t.field("minAspect", &Camera::minAspect);
+    t.field("travelMin", &Camera::travelMin);
+    t.field("travelMax", &Camera::travelMax);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // images with a fill amount, buttons).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,9 +28,16 @@ public:
     // The smallest orthographicSize the camera reaches in its scene (a zoom's end); 0 when it
     // keeps its size. The scene's art is rasterised once for the closest view.
     float smallestSize = 0;
+    // Scene data: the box its position keeps within all through its scene, whatever moves it
+    // (both corners or neither; an empty box, the default: not known). With it (and its size
+    // kept, or only shrinking with smallestSize) every view it can show is known, so art that
+    // no view shows is not rasterised at full size. A point: a camera that stays where it is.
+    Vec2 travelMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec2 travelMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     bool isMain = true;
     Color background{0.55f, 0.8f, 0.95f, 1};
 
+    bool travelKnown() const { return travelMin.x <= travelMax.x && travelMin.y <= travelMax.y; }
     float getOrthographicSize() const { return orthographicSize; }
     void setOrthographicSize(float s) { orthographicSize = s; }
     // Screen point (pixels, origin bottom-left) to world point; z of the result is 0.

@@ -526,16 +526,27 @@ void TextureCache::prepare(Engine& engine) {
     std::map<std::string, std::pair<int, int>> wanted = plan.sizes;
     // Art nothing shows now: small until it is drawn (only where later rasters are uploaded
     // over the frames, the window's way).
+    // So is a picture no view shows (no rows shown): should it be drawn after all (a script
+    // moved what hid it), it is made full size, all of it, at once.
     latentSizes_.clear();
-    if (latentArt_ && loadBudget_ > 0)
-        for (const std::string& path : plan.latent) {
+    rowsShown_ = plan.rowsShown;
+    if (latentArt_ && loadBudget_ > 0) {
+        std::set<std::string> small = plan.latent;
+        for (auto it = rowsShown_.begin(); it != rowsShown_.end();)
+            if (it->second.empty()) {
+                small.insert(it->first);
+                it = rowsShown_.erase(it);
+            } else {
+                ++it;
+            }
+        for (const std::string& path : small) {
             auto& size = wanted[path];
             latentSizes_[path] = size;
             size = {std::max(1, size.first / kLatentShrink), std::max(1, size.second / kLatentShrink)};
         }
+    }
     plannedMost_ = plan.mostPixels;
     plannedScale_ = plan.scale;
-    rowsShown_ = plan.rowsShown;
     widestSize_ = plan.widestSize;
 
     // Rasters the scene does not use go; those it uses at no larger a size stay.

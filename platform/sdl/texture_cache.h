@@ -21,9 +21,9 @@
 // picture) are made an eighth as large each way, and stand for their rows should they show.
 //
 // With latent art on (the window), art that nothing shows now (ArtPlan::latent: an inactive
-// object's, an ad's card before a show) is made an eighth as large each way at the plan, and
-// full size as it is first drawn, the small one standing in meanwhile, as for art drawn larger
-// than planned.
+// object's, an ad's card before a show; a picture the plan's rows say no view shows) is made an
+// eighth as large each way at the plan, and full size as it is first drawn, the small one
+// standing in meanwhile, as for art drawn larger than planned.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -191,7 +191,8 @@ TEST_F(ArtPlanTest, AHugeWindowPlansItsArtWithinTheMemoryBudget) {
 
 // A zooming camera (size 5 at the start, 400 x 300: the widest view is 13.3 x 10 units about the
 // origin) shows of each still picture only the rows within that view and not behind an opaque
-// still sprite in front; the rest of its rows need no full-size raster.
+// still sprite in front; the rest of its rows need no full-size raster. So does a camera whose
+// travel is given, from every place on it: a picture wholly hidden there has no rows shown.
 TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehindOpaqueArt) {
     using Bands = std::vector<std::pair<float, float>>;
     // A 20 x 20 wall behind each case's sprites: its rows from y 5 to -5 are in view (0.25 to 0.75).
@@ -205,6 +206,10 @@ TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehin
     };
     const std::string zoom = kZoomCamera;
     const std::string still = R"({ "type": "Camera", "orthographicSize": 5 })";
+    auto travels = [](const char* from, const char* to) {
+        return std::string(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "travelMin": )") +
+               from + R"(, "travelMax": )" + to + " } ] }";
+    };
     const std::vector<Case> cases = {
         {"in view only", zoom, "", 0, Bands{{0.25f, 0.75f}}},
         {"an opaque room across the view hides the middle", zoom,
@@ -228,6 +233,18 @@ TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehin
         {"planned again mid-zoom: for the widest view since the load", zoom, "", 6, Bands{{0.2f, 0.8f}}},
         {"a camera that does not zoom: all of it", R"({ "id": "cam", "components": [ )" + still + " ] }", "", 0,
          std::nullopt},
+        // A camera that keeps its size and gives its travel: its view from anywhere on it.
+        {"a camera travelling up and down shows the rows its views pass", travels("[0, -2]", "[0, 2]"), "", 0,
+         Bands{{0.15f, 0.85f}}},
+        {"a camera that stays put, an opaque room across its view: none of the wall shows", travels("[0, 0]", "[0, 0]"),
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 10], "opaque": true } ] })",
+         0, Bands{}},
+        {"that room, the camera travelling past its ends: the wall shows beside it", travels("[-2, 0]", "[2, 0]"),
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 10], "opaque": true } ] })",
+         0, Bands{{0.25f, 0.75f}}},
+        {"a travel that leaves out where the camera is: from there too", travels("[3, 0]", "[3, 0]"),
+         R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 10], "opaque": true } ] })",
+         0, Bands{{0.25f, 0.75f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1095,4 +1095,61 @@ TEST(CanvasLatentArt, ArtNothingShowsIsMadeSmallThenFullSizeAsItFirstShows) {
     EXPECT_FALSE(latent.first == planned.full) << "the stand-in is the small raster";
 }
 
+// A picture that no view from the camera's travel shows (a star wholly behind an opaque lid; the
+// camera stays put) is made an eighth as large each way and not drawn. Once a script moves the lid
+// and the star shows after all, it is asked for full size, all of it, once: then the screen is what
+// it is with the star planned whole (a camera with no travel given).
+TEST(CanvasLatentArt, APictureNoViewShowsIsMadeFullSizeOnceItShowsAfterAll) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;
+    struct Drawn {
+        std::vector<Uint8> full;
+        size_t plannedBytes = 0, fullBytes = 0;
+        uint64_t upsized = 0;
+    };
+    auto draw = [&](const std::string& travel) {
+        Drawn out;
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return out;
+        {
+            minis::TextScene s(side, side, R"({ "objects": [
+                { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1])" + travel + R"( } ] },
+                { "id": "star", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [4, 4] } ] },
+                { "id": "lid", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [6, 6], "opaque": true, "sortingLayer": 1 } ] } ] })",
+                               "hidden.json");
+            if (!s.ok) return out;
+            SdlCanvas canvas(screen.r, RasterMode::Threaded);
+            canvas.setLoadBudget(3.0e6);
+            canvas.setLatentArt(true);
+            canvas.beginFrame();
+            canvas.prepare(s.engine);
+            canvas.finish();
+            s.engine.draw(canvas);
+            out.plannedBytes = canvas.stats().bytes;
+            s.engine.find("lid")->setPosition({4, 0, 0});
+            for (int frame = 0; frame < 4; ++frame) {
+                canvas.beginFrame();
+                s.engine.draw(canvas);
+            }
+            canvas.finish();
+            canvas.beginFrame();
+            s.engine.draw(canvas);
+            SDL_RenderPresent(screen.r);
+            out.full = screen.pixels();
+            out.fullBytes = canvas.stats().bytes;
+            out.upsized = canvas.stats().upsized;
+        }
+        return out;
+    };
+    const Drawn hidden = draw(R"(, "travelMin": [0, 0], "travelMax": [0, 0])"), planned = draw("");
+    const size_t lid = 600 * 600 * 4, star = 400 * 400 * 4, standIn = 50 * 50 * 4;  // 100 pixels a unit
+    EXPECT_EQ(planned.plannedBytes, lid + star);
+    EXPECT_EQ(hidden.plannedBytes, lid + standIn) << "the hidden star made an eighth each way";
+    EXPECT_EQ(planned.upsized, 0u);
+    EXPECT_EQ(hidden.upsized, 1u) << "asked for once, as it first showed";
+    EXPECT_EQ(hidden.fullBytes, lid + star);
+    ASSERT_EQ(hidden.full.size(), planned.full.size());
+    EXPECT_TRUE(hidden.full == planned.full) << "full size: the screen as with the star planned whole";
+}
+
 }  // namespace

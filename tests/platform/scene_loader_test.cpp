@@ -431,10 +431,11 @@ TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
 }
 
 // A sprite's opaque inner rectangle lies in its unit box, with both corners, the upper right one
-// right of and above the lower left one.
-TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBox) {
+// right of and above the lower left one. A camera's travel has both corners too, the upper right
+// one on or right of and above the lower left (a camera that stays put travels over a point).
+TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBoxAndCameraTravelsHaveBothCorners) {
     struct Case {
-        const char* fields;
+        const char* fields;  // a SpriteRenderer's, or with "type" a component of its own
         const char* fault;  // nullptr: accepted
     };
     const Case cases[] = {
@@ -448,11 +449,17 @@ TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBox) {
          "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [0.2, 0.9] against opaqueMin [0.8, 0.4]"},
         {R"("opaqueMin": [0.2, 0.5], "opaqueMax": [0.8, 0.5])",
          "SpriteRenderer.opaqueMax: expected right of and above opaqueMin, got [0.8, 0.5] against opaqueMin [0.2, 0.5]"},
+        {R"("type": "Camera", "travelMin": [-14.2, 0], "travelMax": [1.6, 0])", nullptr},
+        {R"("type": "Camera", "travelMin": [2, 1], "travelMax": [2, 1])", nullptr},
+        {R"("type": "Camera", "travelMax": [1.6, 0])", "Camera.travelMin: missing (travelMin and travelMax come together)"},
+        {R"("type": "Camera", "travelMin": [1.6, 0], "travelMax": [-14.2, 0])",
+         "Camera.travelMax: expected right of and above or on travelMin, got [-14.2, 0] against travelMin [1.6, 0]"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.fields);
-        LoadResult r = parseScene(std::string(R"({"objects": [{"id": "head", "components": [{"type": "SpriteRenderer", )") +
-                                      k.fields + "}]}]}",
+        const bool own = std::string(k.fields).rfind(R"("type")", 0) == 0;
+        LoadResult r = parseScene(std::string(R"({"objects": [{"id": "head", "components": [{)") +
+                                      (own ? "" : R"("type": "SpriteRenderer", )") + k.fields + "}]}]}",
                                   "room.json");
         if (!k.fault) {
             EXPECT_TRUE(r.scene);

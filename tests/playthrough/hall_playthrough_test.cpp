@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/render/art_plan.h"
 #include "tests/support/game_run.h"
 #include "tests/support/playthrough.h"
 
@@ -125,6 +126,47 @@ TEST(HallLayout, SeatedPatientStaysInViewThroughTheDriftOnEveryLandscapeShape) {
         d.tapScreen(d.toScreen({c.x, c.y}));
         EXPECT_TRUE(d.active(walkingName(pick)));
     }
+}
+
+// The camera's travel (scene data) tells the art plan every view the hall can show: the camera
+// keeps within it through the drift to its rest and the pan after the tap, and from it no view on
+// any landscape shape shows the backdrop, wholly behind the room picture (so it is not made full
+// size), while the room picture shows whole.
+TEST(HallLayout, TheCameraKeepsToItsTravelFromWhichNoViewShowsTheBackdrop) {
+    Game game(1);
+    app::Driver& d = game.driver();
+    eng::Engine& engine = game.engine();
+    eng::Ref<eng::Camera> cam = eng::Camera::main();
+    ASSERT_TRUE(cam.get() && cam->travelKnown());
+    const eng::Vec2 lo = cam->travelMin, hi = cam->travelMax;
+    struct Shape { const char* what; int w, h; };
+    const Shape shapes[] = {{"5:4", 1280, 1024}, {"4:3", 1024, 768}, {"16:9", 1920, 1080}, {"21:9", 2520, 1080}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        engine.setScreenSize(s.w, s.h);
+        const eng::ArtPlan plan = eng::planArt(engine, s.w, s.h);
+        auto backdrop = plan.rowsShown.find("art/hall/backdrop.svg");
+        ASSERT_NE(backdrop, plan.rowsShown.end());
+        EXPECT_TRUE(backdrop->second.empty()) << "no row of the backdrop shows";
+        EXPECT_EQ(plan.rowsShown.count("art/hall/room.svg"), 0u);
+    }
+    const int loads = engine.loadsDone();
+    float left = 0, right = -100;
+    auto follow = [&](float seconds) {
+        for (int f = 0; f < int(seconds * 60) && engine.loadsDone() == loads; ++f) {
+            d.frames(1);
+            if (engine.loadsDone() != loads) break;
+            const eng::Vec3 at = d.position("Main Camera");
+            ASSERT_TRUE(at.x >= lo.x && at.x <= hi.x && at.y >= lo.y && at.y <= hi.y) << "camera at x " << at.x << ", y " << at.y;
+            left = std::min(left, at.x);
+            right = std::max(right, at.x);
+        }
+    };
+    follow(8);
+    EXPECT_LT(left, -13.9f) << "drifted to its rest";
+    game.tapSeatedPatient();
+    follow(12);
+    EXPECT_GT(right, -1.f) << "panned right until the room loaded";
 }
 
 // Only the seated patient takes the tap: a press on the centre of any other collider of the
