@@ -144,7 +144,9 @@ void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
     }
 }
 
-// Canvas pixels hidden by opaque art in front, a bit each.
+// Canvas pixels hidden by opaque art in front, a bit each. Each row is a run of words; a
+// rectangle takes its first and last words in part and the words between whole. Only the rows
+// set since the last reset are cleared, and rows outside them are known to be clear.
 class CoverMask {
 public:
     void reset(int w, int h) {
@@ -160,58 +162,79 @@ public:
     void add(PixelRect r) {
         if (!clip(r)) return;
         used0_ = std::min(used0_, r.y0), used1_ = std::max(used1_, r.y1);
+        const Span sp(r.x0, r.x1);
         for (int y = r.y0; y < r.y1; ++y) {
             uint64_t* row = &bits_[size_t(y) * size_t(words_)];
-            span(r.x0, r.x1, [&](int word, uint64_t bits) { row[word] |= bits; });
+            if (sp.w0 == sp.w1) {
+                row[sp.w0] |= sp.first & sp.last;
+                continue;
+            }
+            row[sp.w0] |= sp.first;
+            std::fill(row + sp.w0 + 1, row + sp.w1, ~uint64_t(0));
+            row[sp.w1] |= sp.last;
         }
     }
     // Every pixel of r on the canvas (none: true).
     bool covers(PixelRect r) const {
         if (!clip(r)) return true;
+        if (r.y0 < used0_ || r.y1 > used1_) return false;
+        const Span sp(r.x0, r.x1);
         for (int y = r.y0; y < r.y1; ++y) {
             const uint64_t* row = &bits_[size_t(y) * size_t(words_)];
-            bool all = true;
-            span(r.x0, r.x1, [&](int word, uint64_t bits) { all = all && (row[word] & bits) == bits; });
-            if (!all) return false;
+            if (sp.w0 == sp.w1) {
+                if ((row[sp.w0] & (sp.first & sp.last)) != (sp.first & sp.last)) return false;
+                continue;
+            }
+            if ((row[sp.w0] & sp.first) != sp.first || (row[sp.w1] & sp.last) != sp.last) return false;
+            for (int w = sp.w0 + 1; w < sp.w1; ++w)
+                if (row[w] != ~uint64_t(0)) return false;
         }
         return true;
     }
     // The columns of `band` whose every pixel in its rows is covered, for covered() (a row of
-    // tiles shares its rows: each tile is then one look).
-    void columns(PixelRect band, std::vector<uint64_t>& out) const {
-        out.assign(size_t(words_), 0);
+    // tiles shares its rows: each tile is then one look). False when there are none.
+    bool columns(PixelRect band, std::vector<uint64_t>& out) const {
         if (!clip(band)) {
             out.assign(size_t(words_), ~uint64_t(0));  // nothing of it on the canvas
-            return;
+            return true;
         }
-        const int w0 = band.x0 / 64, w1 = (band.x1 + 63) / 64;
-        std::fill(out.begin() + w0, out.begin() + w1, ~uint64_t(0));
-        for (int y = band.y0; y < band.y1; ++y) {
+        out.assign(size_t(words_), 0);
+        if (band.y0 < used0_ || band.y1 > used1_) return false;  // some of its rows are clear
+        // The words still holding a covered column, narrowed row by row.
+        int w0 = band.x0 / 64, w1 = (band.x1 + 63) / 64;
+        std::copy(&bits_[size_t(band.y0) * size_t(words_)] + w0, &bits_[size_t(band.y0) * size_t(words_)] + w1, out.begin() + w0);
+        for (int y = band.y0 + 1; y < band.y1 && w0 < w1; ++y) {
             const uint64_t* row = &bits_[size_t(y) * size_t(words_)];
             for (int w = w0; w < w1; ++w) out[size_t(w)] &= row[w];
+            while (w0 < w1 && out[size_t(w0)] == 0) ++w0;
+            while (w1 > w0 && out[size_t(w1 - 1)] == 0) --w1;
         }
+        return std::any_of(out.begin() + w0, out.begin() + w1, [](uint64_t b) { return b != 0; });
     }
     // Whether columns x0 .. x1 (clipped to the canvas) are all set in what columns() gave.
     bool covered(const std::vector<uint64_t>& cols, int x0, int x1) const {
         x0 = std::max(x0, 0), x1 = std::min(x1, w_);
-        bool all = true;
-        if (x1 > x0) span(x0, x1, [&](int word, uint64_t bits) { all = all && (cols[size_t(word)] & bits) == bits; });
-        return all;
+        if (x1 <= x0) return true;
+        const Span sp(x0, x1);
+        if (sp.w0 == sp.w1) return (cols[size_t(sp.w0)] & (sp.first & sp.last)) == (sp.first & sp.last);
+        if ((cols[size_t(sp.w0)] & sp.first) != sp.first || (cols[size_t(sp.w1)] & sp.last) != sp.last) return false;
+        for (int w = sp.w0 + 1; w < sp.w1; ++w)
+            if (cols[size_t(w)] != ~uint64_t(0)) return false;
+        return true;
     }
 
 private:
+    // Columns x0 .. x1 (x1 > x0) of a row: the words they begin and end in, and their bits there.
+    struct Span {
+        int w0, w1;
+        uint64_t first, last;
+        Span(int x0, int x1)
+            : w0(x0 / 64), w1((x1 - 1) / 64), first(~uint64_t(0) << (x0 % 64)),
+              last(~uint64_t(0) >> (63 - (x1 - 1) % 64)) {}
+    };
     bool clip(PixelRect& r) const {
         r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w_), std::min(r.y1, h_)};
         return !r.empty();
-    }
-    // The words of a row that columns x0 .. x1 fall in, and their bits there.
-    template <class F>
-    static void span(int x0, int x1, F&& f) {
-        for (int word = x0 / 64; word * 64 < x1; ++word) {
-            const int from = std::max(x0 - word * 64, 0), to = std::min(x1 - word * 64, 64);
-            const uint64_t high = to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1;
-            f(word, high & ~((uint64_t(1) << from) - 1));
-        }
     }
     int w_ = -1, h_ = -1, words_ = 0;
     int used0_ = 0, used1_ = 0;  // the rows set since the last reset
@@ -342,7 +365,12 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             const SpriteRenderer& s = *items[i].sprite;
             const size_t begin = tiles.size();
             const PixelRect box = touched(p, view);
-            if (mask.covers(box)) {
+            // Wholly behind one rectangle in front (the hall's backdrop behind its room picture)
+            // needs no look at the mask.
+            const bool behindOne = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+                return c.item > i && c.hole.x0 <= box.x0 && c.hole.y0 <= box.y0 && c.hole.x1 >= box.x1 && c.hole.y1 >= box.y1;
+            });
+            if (behindOne || mask.covers(box)) {
                 hidden[i] = true;
             } else if (std::fmod(p.rot, 360.f) == 0 && double(box.x1 - box.x0) * double(box.y1 - box.y0) >= kTiledPixels &&
                        canvas.tiles(s.sprite, p.c.x, p.c.y, p.w, p.h, p.flip, tiles)) {
@@ -356,10 +384,11 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                     PixelRect band = reach(tiles[k]);
                     const PixelRect last = reach(tiles[rowEnd - 1]);
                     band.x0 = std::min(band.x0, last.x0), band.x1 = std::max(band.x1, last.x1);
-                    mask.columns(band, columns);
+                    const bool someCovered = mask.columns(band, columns);
                     for (size_t j = k; j < rowEnd; ++j) {
                         const ArtTile& t = tiles[j];
-                        if ((copy || t.kind != ArtKind::Clear) && !mask.covered(columns, up(t.x0 - 0.5f - kEdge), down(t.x1 - 0.5f + kEdge) + 1))
+                        if ((copy || t.kind != ArtKind::Clear) &&
+                            !(someCovered && mask.covered(columns, up(t.x0 - 0.5f - kEdge), down(t.x1 - 0.5f + kEdge) + 1)))
                             tiles[end++] = t;
                     }
                     k = rowEnd;
@@ -379,7 +408,13 @@ void drawScene(const Engine& engine, Canvas& canvas) {
                         else if (tiles[j].x1 == run.x0) run.x0 = tiles[j].x0;  // mirrored: the next to the left
                         else break;
                     }
-                    mask.add(fills(run));
+                    // What its own opaque rectangle (added below) covers need not be added twice.
+                    const PixelRect f = fills(run), &h = holes[i];
+                    if (h.empty() || f.x0 < h.x0 || f.y0 < h.y0 || f.x1 > h.x1 || f.y1 > h.y1) {
+                        parts.assign(1, f);
+                        if (!h.empty()) subtract(parts, h);
+                        for (const PixelRect& part : parts) mask.add(part);
+                    }
                     k = j;
                 }
             }

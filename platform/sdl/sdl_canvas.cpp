@@ -189,11 +189,13 @@ bool SdlCanvas::tiles(const Sprite& sprite, float cx, float cy, float w, float h
             return false;
         }
         if (p.y + p.h <= 0 || p.y >= float(h_)) continue;
-        // The columns on the canvas (the same for every row).
+        // The columns on the canvas (the same for every row), and where each begins and ends.
         int colFrom = m.cols, colTo = 0;
+        columns_.resize(size_t(m.cols));
         for (int c = 0; c < m.cols; ++c) {
             const int t0 = c * B, t1 = std::min(p.tw, t0 + B);
             const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
+            columns_[size_t(c)] = {xa, xb};
             if (xb <= 0 || xa >= float(w_)) continue;
             colFrom = std::min(colFrom, c);
             colTo = c + 1;
@@ -201,10 +203,10 @@ bool SdlCanvas::tiles(const Sprite& sprite, float cx, float cy, float w, float h
         for (int r = 0; r < m.rows; ++r) {
             const float ya = p.row(r * B), yb = p.row(std::min(p.srcRows, r * B + B));
             if (yb <= 0 || ya >= float(h_)) continue;
+            const float y0 = float(h_) - yb, y1 = float(h_) - ya;
             for (int c = colFrom; c < colTo; ++c) {
-                const int t0 = c * B, t1 = std::min(p.tw, t0 + B);
-                const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
-                out.push_back({xa, float(h_) - yb, xb, float(h_) - ya, m.at(c, r), uint16_t(c), uint16_t(r), uint32_t(i)});
+                const auto [xa, xb] = columns_[size_t(c)];
+                out.push_back({xa, y0, xb, y1, m.at(c, r), uint16_t(c), uint16_t(r), uint32_t(i)});
             }
         }
     }

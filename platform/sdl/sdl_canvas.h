@@ -101,6 +101,7 @@ private:
     };
     bool piece(const TextureCache::Cached& made, size_t index, float cx, float cy, float w, float h, Piece& out) const;
     std::vector<float> solidXy_, solidUv_, blendXy_, blendUv_;  // a piece's quads, reused
+    std::vector<std::pair<float, float>> columns_;  // tiles(): a piece's columns on the canvas, left and right
     struct Run {
         int c0, c1, r0, r1;  // its tiles' columns and rows
         bool solid;

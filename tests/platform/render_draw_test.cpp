@@ -371,6 +371,82 @@ TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) 
     }
 }
 
+// A tile behind opaque art is left out only when every pixel it touches is hidden: by one
+// opaque sprite or by several together, by opaque tiles and an opaque rectangle of the same
+// sprite together, across the 64-pixel words the hidden pixels are kept in, and not when one
+// pixel column or row of it shows. A sprite wholly behind is not drawn at all.
+TEST_F(DrawFixture, OnATilingCanvasATileIsLeftOutOnlyWhenAllItsPixelsAreHidden) {
+    // 64 px a unit, canvas x = 64 * world x, y = 64 * world y + 250: pixel edges fall exactly.
+    camObj->localPosition = {7.8125f, 0, -10};
+    cam->orthographicSize = 3.90625f;
+    // The back sprite spans x 64 .. 576 and the canvas's height: tiles 128 x 250 px.
+    auto back = sprite("back", "back", -1, 0);
+    back.object()->localPosition = {5, 0, 0};
+    back->size = {8, 7.8125f};
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    using Tiles = std::vector<std::pair<int, int>>;  // (column, row), the top row 0
+    const Tiles all{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
+    auto allBut = [&](Tiles hidden) {
+        Tiles out;
+        for (auto t : all)
+            if (std::find(hidden.begin(), hidden.end(), t) == hidden.end()) out.push_back(t);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Rect> opaque;  // opaque sprites in front, in canvas pixels
+        Tiles back;               // the back sprite's tiles drawn
+        bool backDrawn = true;
+        bool tiledFront = false;  // a front sprite with opaque tiles and an opaque inner rectangle
+    } cases[] = {
+        {"a column of tiles, on word edges", {{64, 0, 192, 500}}, allBut({{0, 0}, {0, 1}})},
+        {"its first pixel column shows", {{65, 0, 192, 500}}, all},
+        {"its last pixel column shows", {{64, 0, 191, 500}}, all},
+        {"two columns", {{0, 0, 320, 500}}, allBut({{0, 0}, {0, 1}, {1, 0}, {1, 1}})},
+        {"the lower row only", {{64, 0, 192, 250}}, allBut({{0, 1}})},
+        {"the top pixel row shows", {{64, 0, 192, 499}}, allBut({{0, 1}})},
+        {"two sprites together, meeting inside a word", {{64, 0, 130, 500}, {130, 0, 192, 500}}, allBut({{0, 0}, {0, 1}})},
+        {"two sprites with a column between", {{64, 0, 129, 500}, {130, 0, 192, 500}}, all},
+        {"all but its top pixel row", {{0, 0, 1000, 499}}, allBut({{0, 1}, {1, 1}, {2, 1}, {3, 1}})},
+        {"wholly behind", {{0, 0, 1000, 500}}, {}, false},
+        {"wholly behind one larger than the canvas", {{-100, -10, 1100, 510}}, {}, false},
+        {"behind opaque tiles and a rectangle of one sprite", {}, allBut({{0, 0}, {0, 1}, {1, 0}, {1, 1}}), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ObjectRef> made;
+        for (size_t k = 0; k < c.opaque.size(); ++k) {
+            const Rect& r = c.opaque[k];
+            auto s = sprite("wall", "wall" + std::to_string(k), 0, int(k));
+            s->opaque = true;
+            s.object()->localPosition = {float(r.x0 + r.x1) / 128, float(r.y0 + r.y1) / 128 - 250.f / 64, 0};
+            s->size = {float(r.x1 - r.x0) / 64, float(r.y1 - r.y0) / 64};
+            made.push_back(s.object());
+        }
+        TileRecorder rec;
+        if (c.tiledFront) {
+            // x 64 .. 320, every tile opaque; its inner rectangle x 129 .. 255 (its unit box
+            // 0.25 .. 0.75, less a pixel all round) lies across the tiles' runs, which must count
+            // around it.
+            auto s = sprite("head", "head", 0, 0);
+            s.object()->localPosition = {3, 0, 0};
+            s->size = {4, 7.8125f};
+            s->opaqueMin = {0.25f, 0};
+            s->opaqueMax = {0.75f, 1};
+            rec.kinds["head"] = std::vector<ArtKind>(8, ArtKind::Opaque);
+            made.push_back(s.object());
+        }
+        engine->draw(rec);
+        EXPECT_EQ(rec.tilesOf("back"), c.back);
+        const auto order = rec.order();
+        EXPECT_EQ(std::count(order.begin(), order.end(), "back"), c.backDrawn ? 1 : 0);
+        for (ObjectRef& o : made) engine->destroyObject(o);
+        engine->frame(0);
+    }
+}
+
 TEST_F(DrawFixture, SpritesFollowWorldPositionRotationAndScale) {
     auto parent = sprite("parent", "p", 0, 0);
     parent.object()->localPosition = {3, 1, 0};
