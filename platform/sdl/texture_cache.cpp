@@ -132,9 +132,9 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             submit(std::move(r));
         }
     }
-    Cached& made = textures_[sprite.path];
-    made.drawnIn = frames_;
-    return made.tex ? &made : nullptr;
+    // `c` still names it: the map's entries stay where they are as others are added.
+    c.drawnIn = frames_;
+    return c.tex ? &c : nullptr;
 }
 
 void TextureCache::release(SDL_Surface*& surface) {
