@@ -146,10 +146,13 @@ void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
 
 // Canvas pixels hidden by opaque art in front, a bit each. Each row is a run of words; a
 // rectangle takes its first and last words in part and the words between whole. Only the rows
-// set since the last reset are cleared, and rows outside them are known to be clear.
+// set since the last reset are cleared, and rows outside them are known to be clear. Rectangles
+// are set when the mask is next looked at, so what the backmost covers add (the hall's room
+// picture, all of the canvas) costs nothing.
 class CoverMask {
 public:
     void reset(int w, int h) {
+        pending_.clear();
         w = std::max(0, w), h = std::max(0, h);
         if (w != w_ || h != h_) {
             w_ = w, h_ = h, words_ = (w_ + 63) / 64;
@@ -160,23 +163,12 @@ public:
         used0_ = h_, used1_ = 0;
     }
     void add(PixelRect r) {
-        if (!clip(r)) return;
-        used0_ = std::min(used0_, r.y0), used1_ = std::max(used1_, r.y1);
-        const Span sp(r.x0, r.x1);
-        for (int y = r.y0; y < r.y1; ++y) {
-            uint64_t* row = &bits_[size_t(y) * size_t(words_)];
-            if (sp.w0 == sp.w1) {
-                row[sp.w0] |= sp.first & sp.last;
-                continue;
-            }
-            row[sp.w0] |= sp.first;
-            std::fill(row + sp.w0 + 1, row + sp.w1, ~uint64_t(0));
-            row[sp.w1] |= sp.last;
-        }
+        if (clip(r)) pending_.push_back(r);
     }
     // Every pixel of r on the canvas (none: true).
-    bool covers(PixelRect r) const {
+    bool covers(PixelRect r) {
         if (!clip(r)) return true;
+        settle();
         if (r.y0 < used0_ || r.y1 > used1_) return false;
         const Span sp(r.x0, r.x1);
         for (int y = r.y0; y < r.y1; ++y) {
@@ -193,11 +185,12 @@ public:
     }
     // The columns of `band` whose every pixel in its rows is covered, for covered() (a row of
     // tiles shares its rows: each tile is then one look). False when there are none.
-    bool columns(PixelRect band, std::vector<uint64_t>& out) const {
+    bool columns(PixelRect band, std::vector<uint64_t>& out) {
         if (!clip(band)) {
             out.assign(size_t(words_), ~uint64_t(0));  // nothing of it on the canvas
             return true;
         }
+        settle();
         out.assign(size_t(words_), 0);
         if (band.y0 < used0_ || band.y1 > used1_) return false;  // some of its rows are clear
         // The words still holding a covered column, narrowed row by row.
@@ -224,6 +217,24 @@ public:
     }
 
 private:
+    // Sets the rectangles added since the last look.
+    void settle() {
+        for (const PixelRect& r : pending_) {
+            used0_ = std::min(used0_, r.y0), used1_ = std::max(used1_, r.y1);
+            const Span sp(r.x0, r.x1);
+            for (int y = r.y0; y < r.y1; ++y) {
+                uint64_t* row = &bits_[size_t(y) * size_t(words_)];
+                if (sp.w0 == sp.w1) {
+                    row[sp.w0] |= sp.first & sp.last;
+                    continue;
+                }
+                row[sp.w0] |= sp.first;
+                std::fill(row + sp.w0 + 1, row + sp.w1, ~uint64_t(0));
+                row[sp.w1] |= sp.last;
+            }
+        }
+        pending_.clear();
+    }
     // Columns x0 .. x1 (x1 > x0) of a row: the words they begin and end in, and their bits there.
     struct Span {
         int w0, w1;
@@ -239,6 +250,7 @@ private:
     int w_ = -1, h_ = -1, words_ = 0;
     int used0_ = 0, used1_ = 0;  // the rows set since the last reset
     std::vector<uint64_t> bits_;
+    std::vector<PixelRect> pending_;  // added, not yet set
 };
 
 // A tile's pixels: those it may touch (centres in it or on its edges, give or take a little),
