@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/core/assets.h"
+#include "platform/frontend.h"
 
 namespace eng {
 
@@ -97,6 +98,7 @@ public:
             out.faults = std::move(faults_);
             return out;
         }
+        yieldToPage();  // in a browser the page draws between the text's parse and its objects
         auto scene = std::make_shared<SceneDesc>();
         scene->file = file_;
         if (!root.is_object()) {
@@ -127,7 +129,10 @@ public:
                 }
                 auto& into = key == "objects" ? scene->objects : scene->templates;
                 std::string prefix = key == "templates" ? "templates" : "";
-                for (size_t i = 0; i < value.size(); ++i) into.push_back(object(value[i], prefix, i, 0));
+                for (size_t i = 0; i < value.size(); ++i) {
+                    yieldToPage();  // and between objects, once a step has taken long
+                    into.push_back(object(value[i], prefix, i, 0));
+                }
             } else {
                 fault("", "unknown key " + q(key) + " (expected name, notes, objects, templates)");
             }
