@@ -46,7 +46,7 @@ struct Cover {
 
 // Sprites smaller than this on the canvas are drawn whole: what tiles would leave out of them
 // costs less than the draws they take.
-constexpr double kTiledPixels = 64 * 1024;
+constexpr double kTiledPixels = 16 * 1024;
 
 // A sprite is cut into at most about this many parts around the covers in front of it; beyond,
 // the covers further in front are not cut out.

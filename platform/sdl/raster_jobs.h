@@ -48,7 +48,7 @@ struct SvgFile {
 // all round it, within the surface) is clear, opaque, or neither. A canvas skips clear blocks,
 // copies opaque ones without blending, and skips what lies behind them.
 struct AlphaBlocks {
-    static constexpr int kSide = 32;
+    static constexpr int kSide = 16;
     int cols = 0, rows = 0;
     std::vector<ArtKind> kinds;  // rows x cols, the top row first
     bool empty() const { return kinds.empty(); }
