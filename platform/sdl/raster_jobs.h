@@ -9,6 +9,7 @@
 //   budget of a few milliseconds; large art comes in small strips so one slice stays short.
 //   This is the way where no thread can be made (a browser build without threads).
 // The owner takes the finished rasters (takeDone) and uploads them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -46,13 +47,26 @@ struct SvgFile {
 // A coarse map of a raster's transparency, made with it: for each block of kSide x kSide pixels,
 // whether every pixel that drawing the block scaled and filtered may read (the block and a pixel
 // all round it, within the surface) is clear, opaque, or neither. A canvas skips clear blocks,
-// copies opaque ones without blending, and skips what lies behind them.
+// copies opaque ones without blending, and skips what lies behind them. It works in tiles of
+// 2 x 2 blocks (fewer to look at each frame) and splits only a mixed tile into its blocks.
 struct AlphaBlocks {
     static constexpr int kSide = 16;
+    static constexpr int kTile = 2 * kSide;
     int cols = 0, rows = 0;
     std::vector<ArtKind> kinds;  // rows x cols, the top row first
     bool empty() const { return kinds.empty(); }
     ArtKind at(int col, int row) const { return kinds[size_t(row) * size_t(cols) + size_t(col)]; }
+    int tileCols() const { return (cols + 1) / 2; }
+    int tileRows() const { return (rows + 1) / 2; }
+    // The tile's blocks' kind when they all have one, else Mixed (at the map's edges, of the
+    // blocks there are).
+    ArtKind tile(int col, int row) const {
+        const ArtKind k = at(2 * col, 2 * row);
+        for (int r = 2 * row; r < std::min(rows, 2 * row + 2); ++r)
+            for (int c = 2 * col; c < std::min(cols, 2 * col + 2); ++c)
+                if (at(c, r) != k) return ArtKind::Mixed;
+        return k;
+    }
     // The map of rows first .. first + count of a surface of 32-bit pixels (the rows beside them
     // are read as the block's surroundings); empty for other surfaces.
     static AlphaBlocks of(const SDL_Surface& s, int first, int count);

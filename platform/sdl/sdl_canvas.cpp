@@ -178,21 +178,21 @@ bool SdlCanvas::tiles(const Sprite& sprite, float cx, float cy, float w, float h
     if (!made) return false;
     const size_t pieces = made->strips.empty() ? 1 : made->strips.size();
     const size_t start = out.size();
-    constexpr int B = AlphaBlocks::kSide;
+    constexpr int S = AlphaBlocks::kSide, B = AlphaBlocks::kTile;
     for (size_t i = 0; i < pieces; ++i) {
         Piece p;
         if (!piece(*made, i, cx, cy, w, h, p)) continue;
         const AlphaBlocks& m = *p.blocks;
-        if (m.empty() || m.cols != (p.tw + B - 1) / B || m.rows != (p.srcRows + B - 1) / B || m.cols > 0xffff ||
-            m.rows > 0xffff) {
+        if (m.empty() || m.cols != (p.tw + S - 1) / S || m.rows != (p.srcRows + S - 1) / S || m.tileCols() > 0xffff ||
+            m.tileRows() > 0xffff) {
             out.resize(start);  // no map for some of it: drawn whole
             return false;
         }
         if (p.y + p.h <= 0 || p.y >= float(h_)) continue;
         // The columns on the canvas (the same for every row), and where each begins and ends.
-        int colFrom = m.cols, colTo = 0;
-        columns_.resize(size_t(m.cols));
-        for (int c = 0; c < m.cols; ++c) {
+        int colFrom = m.tileCols(), colTo = 0;
+        columns_.resize(size_t(m.tileCols()));
+        for (int c = 0; c < m.tileCols(); ++c) {
             const int t0 = c * B, t1 = std::min(p.tw, t0 + B);
             const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
             columns_[size_t(c)] = {xa, xb};
@@ -200,13 +200,13 @@ bool SdlCanvas::tiles(const Sprite& sprite, float cx, float cy, float w, float h
             colFrom = std::min(colFrom, c);
             colTo = c + 1;
         }
-        for (int r = 0; r < m.rows; ++r) {
+        for (int r = 0; r < m.tileRows(); ++r) {
             const float ya = p.row(r * B), yb = p.row(std::min(p.srcRows, r * B + B));
             if (yb <= 0 || ya >= float(h_)) continue;
             const float y0 = float(h_) - yb, y1 = float(h_) - ya;
             for (int c = colFrom; c < colTo; ++c) {
                 const auto [xa, xb] = columns_[size_t(c)];
-                out.push_back({xa, y0, xb, y1, m.at(c, r), uint16_t(c), uint16_t(r), uint32_t(i)});
+                out.push_back({xa, y0, xb, y1, m.tile(c, r), uint16_t(c), uint16_t(r), uint32_t(i)});
             }
         }
     }
@@ -221,7 +221,7 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
     const SDL_Color color{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
     const bool canCopy = tint.a >= 1;
     auto unblended = [&](const ArtTile& t) { return canCopy && (copy || t.kind == ArtKind::Opaque); };
-    constexpr int B = AlphaBlocks::kSide;
+    constexpr int S = AlphaBlocks::kSide, B = AlphaBlocks::kTile;
     auto geometry = [&](SDL_Texture* tex, const std::vector<float>& xy, const std::vector<float>& uv) {
         if (xy.empty()) return;
         SDL_RenderGeometryRaw(r_, tex, xy.data(), 2 * sizeof(float), &color, 0, uv.data(), 2 * sizeof(float),
@@ -235,6 +235,31 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             continue;
         }
         solidXy_.clear(), solidUv_.clear(), blendXy_.clear(), blendUv_.clear();
+        float solidPixels = 0;
+        // The quad of the texture's columns t0 .. t1 and its own rows r0 .. r1.
+        auto quad = [&](int t0, int t1, int r0, int r1, bool solid) {
+            t1 = std::min(p.tw, t1), r1 = std::min(p.srcRows, r1);
+            const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
+            const float ya = p.row(r0), yb = p.row(r1);
+            // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
+            const float ul = float(p.u0 + (flipX ? t1 : t0)) / float(p.texW), ur = float(p.u0 + (flipX ? t0 : t1)) / float(p.texW);
+            const float vt = float(p.v0 + p.srcY + r0) / float(p.texH), vb = float(p.v0 + p.srcY + r1) / float(p.texH);
+            if (solid) solidPixels += (xb - xa) * (yb - ya);
+            std::vector<float>& xy = solid ? solidXy_ : blendXy_;
+            std::vector<float>& uv = solid ? solidUv_ : blendUv_;
+            xy.insert(xy.end(), {xa, ya, xb, ya, xb, yb, xa, ya, xb, yb, xa, yb});
+            uv.insert(uv.end(), {ul, vt, ur, vt, ur, vb, ul, vt, ur, vb, ul, vb});
+        };
+        // A mixed tile with clear blocks, or opaque ones it may copy, is drawn a block at a time:
+        // its clear blocks left out, its opaque ones copied.
+        const AlphaBlocks& m = *p.blocks;
+        auto split = [&](const ArtTile& t) {
+            if (t.kind != ArtKind::Mixed || unblended(t)) return false;
+            for (int r = 2 * t.row; r < std::min(m.rows, 2 * t.row + 2); ++r)
+                for (int c = 2 * t.col; c < std::min(m.cols, 2 * t.col + 2); ++c)
+                    if (m.at(c, r) == ArtKind::Clear || (canCopy && m.at(c, r) == ArtKind::Opaque)) return true;
+            return false;
+        };
         // Runs of tiles side by side in a row, drawn the same way, each one quad; a run with the
         // same columns as one in the row above lengthens that one.
         runs_.clear();
@@ -242,11 +267,19 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
         int at = -2;  // the row of the runs in row_
         while (k < count && tiles[k].piece == index) {
             const ArtTile& t = tiles[k];
+            if (split(t)) {
+                for (int r = 2 * t.row; r < std::min(m.rows, 2 * t.row + 2); ++r)
+                    for (int c = 2 * t.col; c < std::min(m.cols, 2 * t.col + 2); ++c)
+                        if (m.at(c, r) != ArtKind::Clear)
+                            quad(c * S, c * S + S, r * S, r * S + S, canCopy && m.at(c, r) == ArtKind::Opaque);
+                ++k;
+                continue;
+            }
             const bool solid = unblended(t);
             int c1 = t.col + 1;
             size_t j = k + 1;
             while (j < count && tiles[j].piece == index && tiles[j].row == t.row && tiles[j].col == c1 &&
-                   unblended(tiles[j]) == solid) {
+                   unblended(tiles[j]) == solid && !split(tiles[j])) {
                 ++c1;
                 ++j;
             }
@@ -264,21 +297,7 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             else runs_[into].r1 = t.row + 1;
             row_.push_back(into);
         }
-        float solidPixels = 0;
-        for (const Run& run : runs_) {
-            const int t0 = run.c0 * B, t1 = std::min(p.tw, run.c1 * B);
-            const int r0 = run.r0 * B, r1 = std::min(p.srcRows, run.r1 * B);
-            const float xa = flipX ? p.column(p.tw - t1) : p.column(t0), xb = flipX ? p.column(p.tw - t0) : p.column(t1);
-            const float ya = p.row(r0), yb = p.row(r1);
-            // The texture at the quad's left and right edges (mirrored: the right texel is on the left).
-            const float ul = float(p.u0 + (flipX ? t1 : t0)) / float(p.texW), ur = float(p.u0 + (flipX ? t0 : t1)) / float(p.texW);
-            const float vt = float(p.v0 + p.srcY + r0) / float(p.texH), vb = float(p.v0 + p.srcY + r1) / float(p.texH);
-            if (run.solid) solidPixels += (xb - xa) * (yb - ya);
-            std::vector<float>& xy = run.solid ? solidXy_ : blendXy_;
-            std::vector<float>& uv = run.solid ? solidUv_ : blendUv_;
-            xy.insert(xy.end(), {xa, ya, xb, ya, xb, yb, xa, ya, xb, yb, xa, yb});
-            uv.insert(uv.end(), {ul, vt, ur, vt, ur, vb, ul, vt, ur, vb, ul, vb});
-        }
+        for (const Run& run : runs_) quad(run.c0 * B, run.c1 * B, run.r0 * B, run.r1 * B, run.solid);
         if (!solidXy_.empty() && solidPixels < kSolidPixels) {
             // Too little to be worth a draw of its own: blended with the rest (the same pixels).
             blendXy_.insert(blendXy_.end(), solidXy_.begin(), solidXy_.end());
