@@ -268,10 +268,16 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
         while (k < count && tiles[k].piece == index) {
             const ArtTile& t = tiles[k];
             if (split(t)) {
+                // A row of its blocks drawn the same way is one quad.
+                const int c0 = 2 * t.col, c1 = std::min(m.cols, c0 + 2);
                 for (int r = 2 * t.row; r < std::min(m.rows, 2 * t.row + 2); ++r)
-                    for (int c = 2 * t.col; c < std::min(m.cols, 2 * t.col + 2); ++c)
-                        if (m.at(c, r) != ArtKind::Clear)
-                            quad(c * S, c * S + S, r * S, r * S + S, canCopy && m.at(c, r) == ArtKind::Opaque);
+                    for (int c = c0; c < c1;) {
+                        const ArtKind kind = m.at(c, r);
+                        int e = c + 1;
+                        while (e < c1 && m.at(e, r) == kind) ++e;
+                        if (kind != ArtKind::Clear) quad(c * S, e * S, r * S, r * S + S, canCopy && kind == ArtKind::Opaque);
+                        c = e;
+                    }
                 ++k;
                 continue;
             }
