@@ -886,7 +886,8 @@ StripRun drawInStrips(RasterMode mode, const std::function<void(SdlCanvas&, Engi
 }
 
 // A raster's map of clear and opaque blocks reads each block and a pixel all round it (what
-// filtering may read), rows beyond the mapped ones too, but no further.
+// filtering may read), rows beyond the mapped ones too, but no further. A tile of 2 x 2 blocks
+// (at the map's edge, of the blocks there) is clear or opaque only when all of them are.
 TEST(AlphaMap, ABlockIsClearOrOpaqueOnlyWithThePixelsAroundIt) {
     constexpr int B = AlphaBlocks::kSide;
     const int first = 2, count = 2 * B;  // two rows made above and below the mapped ones
@@ -899,15 +900,16 @@ TEST(AlphaMap, ABlockIsClearOrOpaqueOnlyWithThePixelsAroundIt) {
         uint8_t base;
         std::vector<Pixel> pixels;
         const char* kinds;  // top row first: C clear, O opaque, M neither
+        const char* tiles;  // the one row of tiles, the second of one column of blocks
     } cases[] = {
-        {"all clear", 0, {}, "CCC/CCC"},
-        {"all opaque", 255, {}, "OOO/OOO"},
-        {"a soft pixel at a block's first column", 255, {{B, first, 128}}, "MMO/OOO"},
-        {"a soft pixel in the last mapped row", 255, {{2 * B + 5, first + count - 1, 1}}, "OOO/OOM"},
-        {"a pixel in the row made above", 0, {{0, first - 1, 255}}, "MCC/CCC"},
-        {"a pixel two rows above", 0, {{0, first - 2, 255}}, "CCC/CCC"},
-        {"a pixel two columns beyond a block", 0, {{B + 1, first + B, 255}}, "CMC/CMC"},
-        {"a pixel in the row below the mapped ones", 255, {{0, first + count, 254}}, "OOO/MOO"},
+        {"all clear", 0, {}, "CCC/CCC", "CC"},
+        {"all opaque", 255, {}, "OOO/OOO", "OO"},
+        {"a soft pixel at a block's first column", 255, {{B, first, 128}}, "MMO/OOO", "MO"},
+        {"a soft pixel in the last mapped row", 255, {{2 * B + 5, first + count - 1, 1}}, "OOO/OOM", "OM"},
+        {"a pixel in the row made above", 0, {{0, first - 1, 255}}, "MCC/CCC", "MC"},
+        {"a pixel two rows above", 0, {{0, first - 2, 255}}, "CCC/CCC", "CC"},
+        {"a pixel two columns beyond a block", 0, {{B + 1, first + B, 255}}, "CMC/CMC", "MC"},
+        {"a pixel in the row below the mapped ones", 255, {{0, first + count, 254}}, "OOO/MOO", "MO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -921,13 +923,16 @@ TEST(AlphaMap, ABlockIsClearOrOpaqueOnlyWithThePixelsAroundIt) {
         SDL_FreeSurface(s);
         ASSERT_EQ(m.cols, 3);
         ASSERT_EQ(m.rows, 2);
+        auto letter = [](ArtKind k) { return k == ArtKind::Clear ? 'C' : k == ArtKind::Opaque ? 'O' : 'M'; };
         std::string got;
         for (int r = 0; r < m.rows; ++r) {
             if (r > 0) got += '/';
-            for (int col = 0; col < m.cols; ++col)
-                got += m.at(col, r) == ArtKind::Clear ? 'C' : m.at(col, r) == ArtKind::Opaque ? 'O' : 'M';
+            for (int col = 0; col < m.cols; ++col) got += letter(m.at(col, r));
         }
         EXPECT_EQ(got, c.kinds);
+        ASSERT_EQ(m.tileCols(), 2);
+        ASSERT_EQ(m.tileRows(), 1);
+        EXPECT_EQ(std::string({letter(m.tile(0, 0)), letter(m.tile(1, 0))}), c.tiles);
     }
 }
 
