@@ -221,7 +221,7 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
     const SDL_Color color{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
     const bool canCopy = tint.a >= 1;
     auto unblended = [&](const ArtTile& t) { return canCopy && (copy || t.kind == ArtKind::Opaque); };
-    constexpr int S = AlphaBlocks::kSide, B = AlphaBlocks::kTile;
+    constexpr int S = AlphaBlocks::kSide;
     auto geometry = [&](SDL_Texture* tex, const std::vector<float>& xy, const std::vector<float>& uv) {
         if (xy.empty()) return;
         SDL_RenderGeometryRaw(r_, tex, xy.data(), 2 * sizeof(float), &color, 0, uv.data(), 2 * sizeof(float),
@@ -260,50 +260,55 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
                     if (m.at(c, r) == ArtKind::Clear || (canCopy && m.at(c, r) == ArtKind::Opaque)) return true;
             return false;
         };
-        // Runs of tiles side by side in a row, drawn the same way, each one quad; a run with the
-        // same columns as one in the row above lengthens that one.
+        // Runs of blocks side by side in a row, drawn the same way, each one quad; a run with the
+        // same columns as one in the row above lengthens that one. A tile's blocks are drawn as
+        // the tile is, but a split tile's each as its own kind.
         runs_.clear();
         above_.clear(), row_.clear();
-        int at = -2;  // the row of the runs in row_
+        int at = -2;  // the block row of the runs in row_
         while (k < count && tiles[k].piece == index) {
-            const ArtTile& t = tiles[k];
-            if (split(t)) {
-                // A row of its blocks drawn the same way is one quad.
-                const int c0 = 2 * t.col, c1 = std::min(m.cols, c0 + 2);
-                for (int r = 2 * t.row; r < std::min(m.rows, 2 * t.row + 2); ++r)
-                    for (int c = c0; c < c1;) {
-                        const ArtKind kind = m.at(c, r);
-                        int e = c + 1;
-                        while (e < c1 && m.at(e, r) == kind) ++e;
-                        if (kind != ArtKind::Clear) quad(c * S, e * S, r * S, r * S + S, canCopy && kind == ArtKind::Opaque);
-                        c = e;
-                    }
-                ++k;
-                continue;
-            }
-            const bool solid = unblended(t);
-            int c1 = t.col + 1;
-            size_t j = k + 1;
-            while (j < count && tiles[j].piece == index && tiles[j].row == t.row && tiles[j].col == c1 &&
-                   unblended(tiles[j]) == solid && !split(tiles[j])) {
-                ++c1;
-                ++j;
-            }
-            k = j;
-            if (t.row != at) {
+            size_t end = k + 1;  // the tiles of this row
+            while (end < count && tiles[end].piece == index && tiles[end].row == tiles[k].row) ++end;
+            for (int r = 2 * tiles[k].row; r < std::min(m.rows, 2 * tiles[k].row + 2); ++r) {
                 above_.swap(row_);
-                if (t.row != at + 1) above_.clear();
+                if (r != at + 1) above_.clear();
                 row_.clear();
-                at = t.row;
+                at = r;
+                int c0 = -1, c1 = -1;
+                bool solid = false;
+                auto close = [&] {
+                    if (c0 < 0) return;
+                    size_t into = runs_.size();
+                    for (size_t q : above_)
+                        if (runs_[q].c0 == c0 && runs_[q].c1 == c1 && runs_[q].solid == solid) into = q;
+                    if (into == runs_.size()) runs_.push_back({c0, c1, r, r + 1, solid});
+                    else runs_[into].r1 = r + 1;
+                    row_.push_back(into);
+                    c0 = -1;
+                };
+                for (size_t j = k; j < end; ++j) {
+                    const ArtTile& t = tiles[j];
+                    const bool own = split(t), tileSolid = unblended(t);
+                    for (int c = 2 * t.col; c < std::min(m.cols, 2 * t.col + 2); ++c) {
+                        const ArtKind kind = own ? m.at(c, r) : ArtKind::Mixed;
+                        if (kind == ArtKind::Clear) {
+                            close();
+                            continue;
+                        }
+                        const bool blockSolid = own ? canCopy && kind == ArtKind::Opaque : tileSolid;
+                        if (c0 >= 0 && c == c1 && blockSolid == solid) {
+                            c1 = c + 1;
+                            continue;
+                        }
+                        close();
+                        c0 = c, c1 = c + 1, solid = blockSolid;
+                    }
+                }
+                close();
             }
-            size_t into = runs_.size();
-            for (size_t q : above_)
-                if (runs_[q].c0 == t.col && runs_[q].c1 == c1 && runs_[q].solid == solid) into = q;
-            if (into == runs_.size()) runs_.push_back({t.col, c1, t.row, t.row + 1, solid});
-            else runs_[into].r1 = t.row + 1;
-            row_.push_back(into);
+            k = end;
         }
-        for (const Run& run : runs_) quad(run.c0 * B, run.c1 * B, run.r0 * B, run.r1 * B, run.solid);
+        for (const Run& run : runs_) quad(run.c0 * S, run.c1 * S, run.r0 * S, run.r1 * S, run.solid);
         if (!solidXy_.empty() && solidPixels < kSolidPixels) {
             // Too little to be worth a draw of its own: blended with the rest (the same pixels).
             blendXy_.insert(blendXy_.end(), solidXy_.begin(), solidXy_.end());

@@ -103,7 +103,7 @@ private:
     std::vector<float> solidXy_, solidUv_, blendXy_, blendUv_;  // a piece's quads, reused
     std::vector<std::pair<float, float>> columns_;  // tiles(): a piece's columns on the canvas, left and right
     struct Run {
-        int c0, c1, r0, r1;  // its tiles' columns and rows
+        int c0, c1, r0, r1;  // its blocks' columns and rows
         bool solid;
     };
     std::vector<Run> runs_;
