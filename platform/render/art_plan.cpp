@@ -133,8 +133,9 @@ void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj,
 }  // namespace
 
 ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits& limits, float widestSize) {
-    // The closest view of the scene: the smallest size any main camera reaches.
-    float closest = 0;
+    // The closest view of the scene: the smallest size any main camera reaches (on a screen
+    // narrower than its camera's least aspect the view widens: fewer pixels a unit).
+    float closest = 0, closestAspect = 0;
     const Camera* zoom = nullptr;  // the main camera, when it zooms about its place
     const Camera* known = nullptr;  // the main camera, when every view it shows is known
     const Object* knownObj = nullptr;
@@ -152,10 +153,11 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
             }
             float s = cam->orthographicSize;
             if (cam->smallestSize > 0 && !now) s = std::min(s, cam->smallestSize);
-            if (s > 0 && (closest <= 0 || s < closest)) closest = s;
+            if (s > 0 && (closest <= 0 || s < closest)) closest = s, closestAspect = cam->minAspect;
         }
     });
-    const float ppu = closest > 0 ? float(height) / (2 * closest) : 0;
+    const float ppu =
+        closest > 0 ? render_detail::View::of({}, closest, closestAspect, float(width), float(height)).pixelsPerUnit() : 0;
 
     // The largest size each file is drawn at.
     std::map<std::string, std::pair<float, float>> wanted;

@@ -112,6 +112,18 @@ TEST_F(ArtPlanTest, EveryFileTheSceneCanShowAtTheLargestSizeItIsDrawnAt) {
     EXPECT_EQ(planArt(*engine, 800, 600).sizes.at("art/tool.svg"), std::make_pair(180, 120));
 }
 
+// On a screen narrower than the camera's least aspect the view widens (as it is drawn), so the
+// art is planned at the fewer pixels a unit it shows there; on a wider screen as before.
+TEST_F(ArtPlanTest, OnAScreenNarrowerThanTheCamerasLeastAspectArtIsPlannedAtTheWidenedView) {
+    start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "smallestSize": 2.5, "minAspect": 2 } ] },
+        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1.5, 1] } ] })",
+          "", 400, 300);
+    // 4:3: the zoom's end shows 2.5 * 2 / (4 / 3) = 3.75 units each side of the middle
+    // vertically: 40 pixels a unit. 8:3 is wider than 2: 60 pixels a unit, the height's.
+    EXPECT_EQ(planArt(*engine, 400, 300).sizes.at("art/tool.svg"), std::make_pair(60, 40));
+    EXPECT_EQ(planArt(*engine, 800, 300).sizes.at("art/tool.svg"), std::make_pair(90, 60));
+}
+
 // Where the camera does not zoom, art that only inactive objects hold is latent (it shows after
 // an event); art an active object, its scripts or animators hold, or a template, is not.
 TEST_F(ArtPlanTest, ArtOnlyInactiveObjectsHoldIsLatentWhereTheCameraDoesNotZoom) {
