@@ -513,7 +513,8 @@ TEST(MixerOnADevice, AClipDecodedAheadInStepsPlaysAsItsWholeDecodeWithoutItsFile
         mixer->preload(drop);
         mixer->preload(drop);  // asked twice: decoded once
         EXPECT_TRUE(mixer->work(0)) << "one step at a time";
-        EXPECT_GE(mixer->play(other, 1, false), 0) << "played while decoded ahead: decoded whole now";
+        // (At no volume: the device's output is to hold the clip under test alone.)
+        EXPECT_GE(mixer->play(other, 0, false), 0) << "played while decoded ahead: decoded whole now";
         int steps = 1;
         while (mixer->work(0)) ++steps;
         EXPECT_GT(steps, 10);
