@@ -273,12 +273,7 @@ public:
                 continue;
             }
             if (!a.reader) {
-                const ClipHeader& h = header(a.file);
-                a.reader = h.kind == ClipHeader::Kind::ogg ? OggReader::open(a.file) : WavReader::open(a.file, h);
-                if (a.reader)
-                    a.conv.reset(SDL_NewAudioStream(a.reader->format, Uint8(a.reader->channels), a.reader->rate, format_,
-                                                    Uint8(channels_), freq_));
-                if (!a.reader || !a.conv) {  // not a kind it reads piece by piece: the mixer's own way, whole
+                if (!openReader(a.file, a.reader, a.conv)) {  // not a kind it reads piece by piece: the mixer's own way, whole
                     const std::string file = a.file;
                     ahead_.pop_front();
                     load(file);
@@ -313,12 +308,22 @@ public:
     }
 
 private:
+    // A clip's file read piece by piece (a WAV of plain samples, or an Ogg Vorbis) and its
+    // conversion to the device's format; false when it cannot be read so.
+    bool openReader(const std::string& file, std::unique_ptr<ClipReader>& reader, Conversion& conv) {
+        const ClipHeader& h = header(file);
+        reader = h.kind == ClipHeader::Kind::ogg ? OggReader::open(file) : WavReader::open(file, h);
+        if (reader)
+            conv.reset(SDL_NewAudioStream(reader->format, Uint8(reader->channels), reader->rate, format_, Uint8(channels_), freq_));
+        return reader && conv;
+    }
+
     // A clip being decoded ahead of its first play.
     struct Ahead {
         std::string file;
         std::unique_ptr<ClipReader> reader;
         Conversion conv;  // to the device's format
-        std::vector<Uint8> samples;                       // converted so far
+        std::vector<Uint8> samples;  // converted so far
     };
 
     // A long clip playing: read from its file, converted to the device's format block by block on
@@ -351,13 +356,8 @@ private:
 
     // -1 when the file cannot be read as it plays (the mixer then tries it whole).
     int playStream(const std::string& file, float volume, bool loop) {
-        const ClipHeader& h = header(file);
         Stream st;
-        st.reader = h.kind == ClipHeader::Kind::ogg ? OggReader::open(file) : WavReader::open(file, h);
-        if (!st.reader) return -1;
-        const ClipReader& r = *st.reader;
-        st.conv.reset(SDL_NewAudioStream(r.format, Uint8(r.channels), r.rate, format_, Uint8(channels_), freq_));
-        if (!st.conv) return -1;
+        if (!openReader(file, st.reader, st.conv)) return -1;
         st.loop = loop;
         st.volume = mixerVolume(volume);
         int handle = nextHandle_++;
