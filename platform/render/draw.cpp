@@ -48,6 +48,10 @@ struct Cover {
 // costs less than the draws they take.
 constexpr double kTiledPixels = 16 * 1024;
 
+// An opaque sprite of which at most this share is hidden by opaque art in front is drawn whole,
+// not in tiles.
+constexpr double kWholeHidden = 1.0 / 16;
+
 // A sprite is cut into at most about this many parts around the covers in front of it; beyond,
 // the covers further in front are not cut out.
 constexpr size_t kMostParts = 12;
@@ -153,6 +157,7 @@ class CoverMask {
 public:
     void reset(int w, int h) {
         pending_.clear();
+        added_.clear();
         w = std::max(0, w), h = std::max(0, h);
         if (w != w_ || h != h_) {
             w_ = w, h_ = h, words_ = (w_ + 63) / 64;
@@ -163,7 +168,9 @@ public:
         used0_ = h_, used1_ = 0;
     }
     void add(PixelRect r) {
-        if (clip(r)) pending_.push_back(r);
+        if (!clip(r)) return;
+        pending_.push_back(r);
+        added_.push_back(r);
     }
     // Every pixel of r on the canvas (none: true).
     bool covers(PixelRect r) {
@@ -182,6 +189,18 @@ public:
                 if (row[w] != ~uint64_t(0)) return false;
         }
         return true;
+    }
+    // At least how many pixels of r are not covered: r's area less that of every rectangle
+    // added, where it meets r (they may overlap, so this may be less than what is clear).
+    long clearAtLeast(PixelRect r) const {
+        PixelRect c = r;
+        if (!clip(c)) return 0;
+        long clear = long(c.x1 - c.x0) * long(c.y1 - c.y0);
+        for (const PixelRect& a : added_) {
+            const int x0 = std::max(a.x0, c.x0), x1 = std::min(a.x1, c.x1), y0 = std::max(a.y0, c.y0), y1 = std::min(a.y1, c.y1);
+            if (x1 > x0 && y1 > y0) clear -= long(x1 - x0) * long(y1 - y0);
+        }
+        return clear;
     }
     // The columns of `band` whose every pixel in its rows is covered, for covered() (a row of
     // tiles shares its rows: each tile is then one look). False when there are none.
@@ -251,6 +270,7 @@ private:
     int used0_ = 0, used1_ = 0;  // the rows set since the last reset
     std::vector<uint64_t> bits_;
     std::vector<PixelRect> pending_;  // added, not yet set
+    std::vector<PixelRect> added_;    // every rectangle added since the last reset
 };
 
 // A tile's pixels: those it may touch (centres in it or on its edges, give or take a little),
@@ -384,6 +404,9 @@ void drawScene(const Engine& engine, Canvas& canvas) {
             });
             if (behindOne || mask.covers(box)) {
                 hidden[i] = true;
+            } else if (hides(s, p) && double(mask.clearAtLeast(box)) >= (1 - kWholeHidden) * double(box.x1 - box.x0) * double(box.y1 - box.y0)) {
+                // An opaque sprite little of which is hidden is copied whole: what tiles would leave
+                // out of it costs less than making them (the hall's room picture, about 4 %).
             } else if (std::fmod(p.rot, 360.f) == 0 && double(box.x1 - box.x0) * double(box.y1 - box.y0) >= kTiledPixels &&
                        canvas.tiles(s.sprite, p.c.x, p.c.y, p.w, p.h, p.flip, tiles)) {
                 const bool copy = hides(s, p);

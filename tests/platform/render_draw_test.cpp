@@ -289,7 +289,12 @@ struct TileRecorder : Recorder {
         bool operator<(const Drawn& o) const { return std::tie(path, row, col) < std::tie(o.path, o.row, o.col); }
     };
     std::vector<Drawn> drawn;
+    std::vector<std::string> copiedWhole;  // drawn whole, without blending
     bool tiling() const override { return true; }
+    void drawOpaqueSprite(const Sprite& s, float cx, float cy, float w, float h, float rot, Color tint, bool flip) override {
+        copiedWhole.push_back(s.path);
+        drawSprite(s, cx, cy, w, h, rot, tint, flip, 1);
+    }
     bool tiles(const Sprite& s, float cx, float cy, float w, float h, bool flip, std::vector<ArtTile>& out) override {
         auto k = kinds.find(s.path);
         for (int r = 0; r < 2; ++r)
@@ -320,7 +325,9 @@ struct TileRecorder : Recorder {
 // On a canvas that draws in tiles, a sprite's clear tiles are not drawn, and what lies wholly
 // behind opaque tiles of sprites in front (upright, not faded) is not drawn: tiles behind them
 // and whole sprites the canvas draws only whole (a turned one); what is only partly behind is.
-// An opaque sprite is copied whole, its clear tiles too, and hides what its box covers.
+// An opaque sprite is copied, its clear tiles too, and hides what its box covers: in tiles when
+// opaque art in front hides more than a little of it, else as a whole (what tiles would leave out
+// is not worth making them).
 TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) {
     // The canvas shows x -9 .. 11, y -5 .. 5 at 50 px a unit.
     auto back = sprite("back", "back", -1, 0);
@@ -332,6 +339,8 @@ TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) 
     auto front = sprite("front", "front", 0, 0);
     front.object()->localPosition = {6, 0, 0};
     front->size = {10, 10};  // x 500 .. 1000 px: tiles 125 x 250 px
+    auto lid = sprite("lid", "lid", 1, 0);  // opaque, in front of the front's top right tile
+    lid->opaque = true;
     using K = ArtKind;
     const std::vector<ArtKind> frontKinds{K::Opaque, K::Opaque, K::Clear, K::Mixed, K::Opaque, K::Opaque, K::Opaque, K::Opaque};
     using Tiles = std::vector<std::pair<int, int>>;  // (column, row), the top row 0
@@ -342,6 +351,7 @@ TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) 
         float alpha = 1;
         Tiles back, front;
         bool turnedDrawn, copied;
+        int lid = 0;  // 0: none; 1: over all of that tile (12.5 % of the front); 2: a strip of its top (1.25 %)
     } cases[] = {
         {"upright", false, false, 1, {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}},
          {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, false, false},
@@ -349,25 +359,38 @@ TEST_F(DrawFixture, OnATilingCanvasClearTilesAndWhatOpaqueTilesHideAreNotDrawn) 
         {"flipped", true, false, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}},
          {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, false, false},
         {"faded", false, false, 0.5f, all, {{0, 0}, {1, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, true, false},
-        {"opaque", false, true, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, all, false, true},
+        {"opaque", false, true, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {}, false, true},
+        {"opaque, partly behind", false, true, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}, false, true, 1},
+        {"opaque, a little behind", false, true, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {}, false, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         front->flipX = c.flip;
         front->opaque = c.opaque;
         front->color.a = c.alpha;
+        lid.object()->setActive(c.lid != 0);
+        // x 870 .. 1005 px; y 245 .. 505 px, or 480 .. 505 px
+        lid.object()->localPosition = {9.75f, c.lid == 1 ? 2.5f : 4.85f, 0};
+        lid->size = {2.7f, c.lid == 1 ? 5.2f : 0.5f};
         TileRecorder rec;
         rec.kinds["front"] = frontKinds;
+        rec.kinds["lid"] = std::vector<ArtKind>(8, K::Opaque);
         engine->draw(rec);
         EXPECT_EQ(rec.tilesOf("back"), c.back);
         EXPECT_EQ(rec.tilesOf("front"), c.front);
         std::vector<std::string> order{"clear", "back", "front"};
         if (c.turnedDrawn) order.insert(order.begin() + 2, "turned");
+        if (c.lid) order.push_back("lid");
         EXPECT_EQ(rec.order(), order) << "in their order, each once";
         for (auto& d : rec.drawn) {
             EXPECT_EQ(d.copy, d.path == "front" && c.copied) << d.path;
             EXPECT_EQ(d.alpha, d.path == "front" ? c.alpha : 1.f);
         }
+        std::vector<std::string> whole;
+        if (c.copied && c.lid != 1) whole.push_back("front");
+        if (c.lid) whole.push_back("lid");
+        EXPECT_EQ(rec.copiedWhole, whole);
     }
 }
 
