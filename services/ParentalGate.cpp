@@ -91,6 +91,9 @@ void ParentalGate::onUpdate() {
 
 void ParentalGate::showRing() {
     // All beads faint while held, lit one by one as the hold goes on; none otherwise.
+    // Nothing to change while nothing is held and the beads are already hidden.
+    if (!holding_ && !ringShown_) return;
+    ringShown_ = holding_;
     const float p = holdProgress();
     const size_t lit = static_cast<size_t>(p * static_cast<float>(ringBeads.size()));
     for (size_t i = 0; i < ringBeads.size(); ++i) {

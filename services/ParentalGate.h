@@ -55,6 +55,7 @@ public:
 private:
     float held_ = 0;
     bool holding_ = false, wasDown_ = false;
+    bool ringShown_ = true;  // the beads may be showing (so far as showRing knows)
     int a_ = 0, b_ = 0;
     int choices_[kAnswers] = {0, 0, 0, 0};
     uint32_t rng_ = 12345;
