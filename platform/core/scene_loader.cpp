@@ -423,7 +423,7 @@ private:
             }
             out.fields.push_back(std::move(f));
         }
-        if (ok && out.type == "SpriteRenderer") ok = corners(path, out, "opaqueMin", "opaqueMax", true);
+        if (ok && out.type == "SpriteRenderer") ok = corners(path, out, "opaqueMin", "opaqueMax", true) && sizesShown(path, out);
         if (ok && out.type == "Camera") ok = corners(path, out, "travelMin", "travelMax", false);
         return ok;
     }
@@ -446,6 +446,19 @@ private:
         fault(path, c.type + "." + max + ": expected right of and above " + (strict ? "" : "or on ") + min + ", got [" +
                         text(hi->x) + ", " + text(hi->y) + "] against " + min + " [" + text(lo->x) + ", " + text(lo->y) + "]");
         return false;
+    }
+
+    // A sprite's camera sizes: [smallest, largest], both above 0, or both 0 (any size).
+    bool sizesShown(const std::string& path, const ComponentDesc& c) {
+        for (auto& f : c.fields) {
+            if (f.name != "shownAtSizes") continue;
+            const Vec2 v = std::get<Vec2>(f.value);
+            if ((v.x == 0 && v.y == 0) || (v.x > 0 && v.y >= v.x)) return true;
+            fault(path, c.type + ".shownAtSizes: expected [smallest, largest] camera sizes above 0, got [" + text(v.x) + ", " +
+                            text(v.y) + "]");
+            return false;
+        }
+        return true;
     }
 
     // Where `id` does not name an object of the file, or its object lacks the component.

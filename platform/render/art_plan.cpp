@@ -94,15 +94,20 @@ void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj,
                         float widestSize, const std::set<std::string>& notStill, ArtPlan& plan) {
     plan.widestSize = std::max(cam.orthographicSize, widestSize);
     const Vec2 at = camObj.position().xy();
-    const auto v = render_detail::View::of(at, plan.widestSize, cam.minAspect, float(width), float(height));
     Vec2 lo = at, hi = at;
     if (cam.travelKnown()) {
         lo = {std::min(lo.x, cam.travelMin.x), std::min(lo.y, cam.travelMin.y)};
         hi = {std::max(hi.x, cam.travelMax.x), std::max(hi.y, cam.travelMax.y)};
     }
-    const Rect view{lo.x - v.halfWidth(), hi.x + v.halfWidth(), lo.y - v.halfHeight, hi.y + v.halfHeight, 0, 0};
+    // The widest view of a camera size from anywhere on the travel.
+    auto viewAt = [&](float size) {
+        const auto v = render_detail::View::of(at, size, cam.minAspect, float(width), float(height));
+        return Rect{lo.x - v.halfWidth(), hi.x + v.halfWidth(), lo.y - v.halfHeight, hi.y + v.halfHeight, 0, 0};
+    };
+    const Rect view = viewAt(plan.widestSize);
     std::vector<Rect> covers;
-    std::map<std::string, std::vector<Rect>> uses;
+    // Each use's rectangle, and the view it is seen in at its widest.
+    std::map<std::string, std::vector<std::pair<Rect, Rect>>> uses;
     std::set<std::string> whole(notStill);
     engine.forEachObject([&](Object& o) {
         for (auto& comp : o.components()) {
@@ -111,19 +116,21 @@ void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj,
             if (s->sprite.empty()) continue;
             const Vec2 sc = o.scale(), c = o.position().xy();
             const float hw = 0.5f * s->size.x * std::fabs(sc.x), hh = 0.5f * s->size.y * sc.y;
-            if (!still(engine, o) || std::fabs(o.rotation()) > 1e-3f || !(hh > 0) || !(hw > 0)) {
+            // Shown only at some camera sizes, it says it stays put: seen at the widest of them.
+            const bool sized = s->shownAtSizes.y > 0;
+            if (!(sized || still(engine, o)) || std::fabs(o.rotation()) > 1e-3f || !(hh > 0) || !(hw > 0)) {
                 whole.insert(s->sprite.path);
                 continue;
             }
             const Rect r{c.x - hw, c.x + hw, c.y - hh, c.y + hh, s->sortingLayer, s->order};
-            uses[s->sprite.path].push_back(r);
+            uses[s->sprite.path].push_back({r, sized ? viewAt(std::min(plan.widestSize, s->shownAtSizes.y)) : view});
             if (s->opaque && s->color.a >= 1 && o.activeInHierarchy()) covers.push_back(r);
         }
     });
     for (auto& [path, rects] : uses) {
         if (whole.count(path) || !plan.sizes.count(path)) continue;
         std::vector<std::pair<float, float>> bands;
-        for (const Rect& r : rects) bandsShown(r, view, covers, bands);
+        for (const auto& [r, seen] : rects) bandsShown(r, seen, covers, bands);
         bands = joined(std::move(bands));
         if (bands.size() == 1 && bands[0].first <= 0 && bands[0].second >= 1) continue;  // all of it shows
         plan.rowsShown[path] = std::move(bands);

@@ -47,7 +47,9 @@ struct ArtPlan {
     // smallestSize: every view it passes is within its widest, the one it starts with), or its
     // travel is given (Camera.travelMin / travelMax: its widest view from anywhere on it). Only
     // still pictures are planned so (no component on them or above them but sprite renderers,
-    // upright, shown by nothing else), and only still, upright, opaque sprites hide them.
+    // or a sprite renderer's shownAtSizes, which also says it stays put; upright, shown by
+    // nothing else), and only still, upright, opaque sprites hide them. A sprite shown only at
+    // some camera sizes is seen in the widest view of those (a close-up at the zoom's end).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown;
     float widestSize = 0;  // the camera size those rows are planned for (0: none planned)
     // Art that nothing shows now: a frame part draws it only once something happens (an ad's

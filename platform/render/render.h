@@ -65,6 +65,11 @@ public:
     // whole (a head): while it is upright and not faded, what lies behind is drawn only around it.
     // Both corners (0, 0): none.
     Vec2 opaqueMin, opaqueMax;
+    // Scene data: the main camera's sizes (smallest, largest) at which the sprite can show at all
+    // (a close-up shown only at the zoom's end), and it stays where the scene puts it, whatever
+    // its scripts do; its art need be made full size only where those views show it. Both 0:
+    // any size.
+    Vec2 shownAtSizes;
 
     Color getColor() const { return color; }
     void setColor(Color c) { color = c; }

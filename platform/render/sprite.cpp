@@ -15,6 +15,7 @@ ENG_REGISTER_AS(SpriteRenderer, "SpriteRenderer") {
     t.field("opaque", &SpriteRenderer::opaque);
     t.field("opaqueMin", &SpriteRenderer::opaqueMin);
     t.field("opaqueMax", &SpriteRenderer::opaqueMax);
+    t.field("shownAtSizes", &SpriteRenderer::shownAtSizes);
 }
 
 }  // namespace eng

@@ -279,6 +279,28 @@ TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehin
     start(zoom + R"(,{ "id": "wall", "components": [ { "type": "SpriteRenderer", "sprite": "art/wall.svg", "size": [20, 20] }, { "type": "ArtHolder" } ] })",
           "", 400, 300);
     EXPECT_EQ(planArt(*engine, 400, 300).rowsShown.count("art/wall.svg"), 0u);
+
+    // A close-up shown only at some camera sizes (under an object not yet active, with a script
+    // of its own) is seen in the widest view of those sizes: at the zoom's end, 2.5, its rows from
+    // y 2.5 to -2.5; from 2.5 to 4, y 4 to -4. At sizes the camera never passes, its widest view.
+    auto closeUp = [&](const char* sizes) {
+        start(zoom + R"(,{ "id": "mouth", "active": false, "children": [ { "id": "close", "components": [
+                  { "type": "SpriteRenderer", "sprite": "art/wall.svg", "size": [20, 20], "shownAtSizes": )" +
+                  std::string(sizes) + R"( }, { "type": "ArtHolder" } ] } ] })",
+              "", 400, 300);
+        const ArtPlan plan = planArt(*engine, 400, 300);
+        auto found = plan.rowsShown.find("art/wall.svg");
+        return found == plan.rowsShown.end() ? std::optional<Bands>{} : found->second;
+    };
+    for (auto [sizes, top] : {std::pair<const char*, float>{"[2.5, 2.5]", 0.375f}, {"[2.5, 4]", 0.3f}, {"[6, 8]", 0.25f}}) {
+        SCOPED_TRACE(sizes);
+        const std::optional<Bands> bands = closeUp(sizes);
+        ASSERT_TRUE(bands.has_value());
+        ASSERT_EQ(bands->size(), 1u);
+        EXPECT_NEAR((*bands)[0].first, top, 1e-4);
+        EXPECT_NEAR((*bands)[0].second, 1 - top, 1e-4);
+    }
+    EXPECT_FALSE(closeUp("[0, 0]").has_value()) << "at any size, a script's sprite can show whole";
 }
 
 }  // namespace

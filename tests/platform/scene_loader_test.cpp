@@ -433,7 +433,8 @@ TEST_F(LoaderTest, ParticleCountsStayWithinWhatTheGameCanDraw) {
 // A sprite's opaque inner rectangle lies in its unit box, with both corners, the upper right one
 // right of and above the lower left one. A camera's travel has both corners too, the upper right
 // one on or right of and above the lower left (a camera that stays put travels over a point).
-TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBoxAndCameraTravelsHaveBothCorners) {
+// A sprite's camera sizes are [smallest, largest], above 0, or both 0 (any size).
+TEST_F(LoaderTest, OpaqueInnerRectanglesCameraTravelsAndShownSizesAreWellFormed) {
     struct Case {
         const char* fields;  // a SpriteRenderer's, or with "type" a component of its own
         const char* fault;  // nullptr: accepted
@@ -454,6 +455,12 @@ TEST_F(LoaderTest, OpaqueInnerRectanglesLieInTheArtsUnitBoxAndCameraTravelsHaveB
         {R"("type": "Camera", "travelMax": [1.6, 0])", "Camera.travelMin: missing (travelMin and travelMax come together)"},
         {R"("type": "Camera", "travelMin": [1.6, 0], "travelMax": [-14.2, 0])",
          "Camera.travelMax: expected right of and above or on travelMin, got [-14.2, 0] against travelMin [1.6, 0]"},
+        {R"("shownAtSizes": [3, 3])", nullptr},
+        {R"("shownAtSizes": [2.5, 4])", nullptr},
+        {R"("shownAtSizes": [0, 0])", nullptr},
+        {R"("shownAtSizes": [4, 3])", "SpriteRenderer.shownAtSizes: expected [smallest, largest] camera sizes above 0, got [4, 3]"},
+        {R"("shownAtSizes": [0, 3])", "SpriteRenderer.shownAtSizes: expected [smallest, largest] camera sizes above 0, got [0, 3]"},
+        {R"("shownAtSizes": [-1, 3])", "SpriteRenderer.shownAtSizes: expected [smallest, largest] camera sizes above 0, got [-1, 3]"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.fields);
