@@ -156,8 +156,8 @@ void subtract(std::vector<PixelRect>& parts, const PixelRect& cut) {
 class CoverMask {
 public:
     void reset(int w, int h) {
-        pending_.clear();
         added_.clear();
+        settled_ = 0;
         w = std::max(0, w), h = std::max(0, h);
         if (w != w_ || h != h_) {
             w_ = w, h_ = h, words_ = (w_ + 63) / 64;
@@ -168,9 +168,7 @@ public:
         used0_ = h_, used1_ = 0;
     }
     void add(PixelRect r) {
-        if (!clip(r)) return;
-        pending_.push_back(r);
-        added_.push_back(r);
+        if (clip(r)) added_.push_back(r);
     }
     // Every pixel of r on the canvas (none: true).
     bool covers(PixelRect r) {
@@ -238,7 +236,8 @@ public:
 private:
     // Sets the rectangles added since the last look.
     void settle() {
-        for (const PixelRect& r : pending_) {
+        for (; settled_ < added_.size(); ++settled_) {
+            const PixelRect& r = added_[settled_];
             used0_ = std::min(used0_, r.y0), used1_ = std::max(used1_, r.y1);
             const Span sp(r.x0, r.x1);
             for (int y = r.y0; y < r.y1; ++y) {
@@ -252,7 +251,6 @@ private:
                 row[sp.w1] |= sp.last;
             }
         }
-        pending_.clear();
     }
     // Columns x0 .. x1 (x1 > x0) of a row: the words they begin and end in, and their bits there.
     struct Span {
@@ -269,8 +267,8 @@ private:
     int w_ = -1, h_ = -1, words_ = 0;
     int used0_ = 0, used1_ = 0;  // the rows set since the last reset
     std::vector<uint64_t> bits_;
-    std::vector<PixelRect> pending_;  // added, not yet set
-    std::vector<PixelRect> added_;    // every rectangle added since the last reset
+    std::vector<PixelRect> added_;  // every rectangle added since the last reset
+    size_t settled_ = 0;            // those of them set
 };
 
 // A tile's pixels: those it may touch (centres in it or on its edges, give or take a little),

@@ -88,8 +88,7 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
     // No raster beyond the plan's limit: art that large is drawn scaled up.
     const float scale = plannedEngine_ && plannedW_ == w_ && plannedH_ == h_ ? plannedScale_ : 1.f;
     const auto [W, H] = fitPixels(w * scale, h * scale, mostPixels());
-    auto indexed = drawIndex_.find(sprite.path);
-    Cached& c = indexed != drawIndex_.end() ? *indexed->second : *(drawIndex_[sprite.path] = &textures_[sprite.path]);
+    Cached& c = textures_[sprite.path];
     if (!c.tex) {
         // Art no plan knew of: made now, on this thread.
         auto f = file(sprite.path);
@@ -165,7 +164,6 @@ void TextureCache::free(Cached& c) {
 void TextureCache::dropTextures() {
     for (auto& [path, c] : textures_) free(c);
     textures_.clear();
-    drawIndex_.clear();
 }
 
 bool TextureCache::whiteBlock(SDL_Texture* near, SDL_Texture*& page, SDL_Rect& src) const {
@@ -555,7 +553,6 @@ void TextureCache::prepare(Engine& engine) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (!wanted.count(it->first)) {
             free(it->second);
-            drawIndex_.erase(it->first);
             it = textures_.erase(it);
         } else {
             ++it;

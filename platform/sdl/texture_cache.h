@@ -31,7 +31,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -138,9 +137,6 @@ private:
     // Small art's pages, on a GL renderer (SDL's software renderer gains nothing from them).
     std::unique_ptr<TextureAtlas> atlas_;
     std::map<std::string, Cached> textures_;
-    // textures_'s entries by path, for the draw pass's look-ups (a few dozen a frame); map
-    // entries stay where they are until erased, and each erase drops its entry here too.
-    std::unordered_map<std::string, Cached*> drawIndex_;
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
     // The plan's pictures of which only some rows show (ArtPlan::rowsShown).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown_;
