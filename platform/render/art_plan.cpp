@@ -107,7 +107,11 @@ void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj,
     const Rect view = viewAt(plan.widestSize);
     std::vector<Rect> covers;
     // Each use's rectangle, and the view it is seen in at its widest.
-    std::map<std::string, std::vector<std::pair<Rect, Rect>>> uses;
+    struct Use {
+        Rect r, seen;
+        bool sized;  // shown only at some camera sizes
+    };
+    std::map<std::string, std::vector<Use>> uses;
     std::set<std::string> whole(notStill);
     engine.forEachObject([&](Object& o) {
         for (auto& comp : o.components()) {
@@ -123,16 +127,61 @@ void rowsTheCameraShows(Engine& engine, const Camera& cam, const Object& camObj,
                 continue;
             }
             const Rect r{c.x - hw, c.x + hw, c.y - hh, c.y + hh, s->sortingLayer, s->order};
-            uses[s->sprite.path].push_back({r, sized ? viewAt(std::min(plan.widestSize, s->shownAtSizes.y)) : view});
+            uses[s->sprite.path].push_back({r, sized ? viewAt(std::min(plan.widestSize, s->shownAtSizes.y)) : view, sized});
             if (s->opaque && s->color.a >= 1 && o.activeInHierarchy()) covers.push_back(r);
         }
     });
-    for (auto& [path, rects] : uses) {
+    // While it zooms, each row needs the pixels a unit of the closest view that shows it: the
+    // sizes from the closest to the widest are looked at in steps, and a row first seen at a
+    // step gets the pixels a unit of the step before (never fewer than any view it shows in
+    // draws it with). Sprites shown only at some sizes get full size where they show.
+    constexpr int kZoomSteps = 8;
+    const float closest = cam.smallestSize;
+    const bool zooms = closest > 0 && plan.widestSize > closest * 1.001f;
+    auto ppu = [&](float size) { return render_detail::View::of(at, size, cam.minAspect, float(width), float(height)).pixelsPerUnit(); };
+    for (auto& [path, list] : uses) {
         if (whole.count(path) || !plan.sizes.count(path)) continue;
         std::vector<std::pair<float, float>> bands;
-        for (const auto& [r, seen] : rects) bandsShown(r, seen, covers, bands);
+        for (const Use& u : list) bandsShown(u.r, u.seen, covers, bands);
         bands = joined(std::move(bands));
-        if (bands.size() == 1 && bands[0].first <= 0 && bands[0].second >= 1) continue;  // all of it shows
+        const bool all = bands.size() == 1 && bands[0].first <= 0 && bands[0].second >= 1;
+        if (zooms && !bands.empty()) {
+            std::vector<ArtPlan::ScaledBand> scaled;
+            std::vector<std::pair<float, float>> seen;  // the rows shown at the steps so far
+            float before = closest;
+            for (int k = 0; k <= kZoomSteps; ++k) {
+                const float size = k == kZoomSteps ? plan.widestSize
+                                                   : closest * std::pow(plan.widestSize / closest, float(k) / kZoomSteps);
+                std::vector<std::pair<float, float>> now;
+                for (const Use& u : list)
+                    if (!u.sized || k == 0) bandsShown(u.r, u.sized ? u.seen : viewAt(size), covers, now);
+                const float scale = k == 0 ? 1.f : std::min(1.f, ppu(before) / ppu(closest));
+                for (auto band : joined(std::move(now))) {
+                    // Its rows not seen at a closer step.
+                    std::vector<std::pair<float, float>> fresh{band};
+                    for (auto [t, b] : seen) {
+                        std::vector<std::pair<float, float>> left;
+                        for (auto [ft, fb] : fresh) {
+                            if (b <= ft || t >= fb) left.push_back({ft, fb});
+                            else {
+                                if (t > ft) left.push_back({ft, t});
+                                if (b < fb) left.push_back({b, fb});
+                            }
+                        }
+                        fresh = std::move(left);
+                    }
+                    for (auto [ft, fb] : fresh)
+                        if (fb > ft) scaled.push_back({ft, fb, scale});
+                    seen.push_back(band);
+                }
+                seen = joined(std::move(seen));
+                before = size;
+            }
+            std::sort(scaled.begin(), scaled.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+            if (std::any_of(scaled.begin(), scaled.end(), [](const auto& b) { return b.scale < 1; }))
+                plan.rowsScaled[path] = std::move(scaled);
+        }
+        if (all) continue;  // all of it shows
         plan.rowsShown[path] = std::move(bands);
     }
 }

@@ -52,6 +52,16 @@ struct ArtPlan {
     // some camera sizes is seen in the widest view of those (a close-up at the zoom's end).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown;
     float widestSize = 0;  // the camera size those rows are planned for (0: none planned)
+    // Where the main camera zooms about its place, rows of those pictures that show only in
+    // views wider than its closest are drawn with fewer pixels a unit there, and need no more:
+    // art path -> every band of its height that shows, in order, each with the share of full
+    // size (each way) it needs (1 for rows the closest view shows). Named only where some band
+    // needs less than full size; then it stands for rowsShown.
+    struct ScaledBand {
+        float top, bottom, scale;
+        bool operator==(const ScaledBand&) const = default;
+    };
+    std::map<std::string, std::vector<ScaledBand>> rowsScaled;
     // Art that nothing shows now: a frame part draws it only once something happens (an ad's
     // card), or only inactive objects (their sprites, images, particles, animators and scripts;
     // not templates) hold it, where the main camera does not zoom about its place (in a room the

@@ -143,7 +143,7 @@ void SvgFile::readRoot() {
     bounds.scan(bytes, rootEnd, rootAttributes);
 }
 
-std::string SvgFile::stripText(int fullH, int first, int count, int width, int height) const {
+std::string SvgFile::stripText(int fullH, double first, double count, int width, int height) const {
     const float top = vy + vh * float(first) / float(fullH), high = vh * float(count) / float(fullH);
     char root[256];
     std::snprintf(root, sizeof root,
@@ -159,7 +159,9 @@ std::string SvgFile::stripText(int fullH, int first, int count, int width, int h
 std::string Raster::stripText() const {
     // With a few rows of its neighbours above and below, drawn over by them: a strip's edge is
     // sampled and antialiased as inside the whole picture, so no seam shows.
-    return file->stripText(fullH, y0 - padTop, rows + padTop + padBottom, stripWidth(), stripHeight());
+    // Made smaller, its surface's rows stand for rows / ownRows() of the picture's each.
+    const double perRow = double(rows) / ownRows();
+    return file->stripText(fullH, y0 - padTop * perRow, rows + (padTop + padBottom) * perRow, stripWidth(), stripHeight());
 }
 
 void Raster::make() {
@@ -175,7 +177,7 @@ void Raster::make() {
         return;
     }
     // A strip's own rows follow the rows made above it (a strip made small has none).
-    if (rows > 0) blocks = AlphaBlocks::of(*surface, shrink > 1 ? 0 : padTop, shrink > 1 ? stripHeight() : rows);
+    if (rows > 0) blocks = AlphaBlocks::of(*surface, padTop, ownRows());
     else blocks = AlphaBlocks::of(*surface, 0, surface->h);
 }
 
@@ -226,12 +228,33 @@ size_t Raster::textBytes() {
     return text.size();
 }
 
-int Raster::stripWidth() const { return std::max(1, (fullW + shrink - 1) / shrink); }
-int Raster::stripHeight() const { return std::max(1, (rows + padTop + padBottom + shrink - 1) / shrink); }
+int Raster::stripWidth() const { return full() ? fullW : std::max(1, int(std::ceil(double(fullW) * scale))); }
+int Raster::ownRows() const { return full() ? rows : std::max(1, int(std::ceil(double(rows) * scale))); }
+int Raster::stripHeight() const { return ownRows() + padTop + padBottom; }
 
 // Large art goes in strips: they are made side by side (or one slice at a time), and no
 // whole-size surface waits.
-std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vector<std::pair<float, float>>* rowsShown) {
+float Raster::shareOf(int y, int rows, int fullH, const std::vector<std::pair<float, float>>* rowsShown,
+                      const std::vector<ArtPlan::ScaledBand>* rowsScaled) {
+    // Shown: it meets a band, give or take the rows a filter reads beyond an edge.
+    auto meets = [&](float top, float bottom) {
+        return std::floor(top * float(fullH)) - kStripPad - 1 < float(y + rows) &&
+               std::ceil(bottom * float(fullH)) + kStripPad + 1 > float(y);
+    };
+    if (rowsScaled) {
+        float share = 0;
+        for (const ArtPlan::ScaledBand& b : *rowsScaled)
+            if (meets(b.top, b.bottom)) share = std::max(share, b.scale);
+        return std::min(share, 1.f);
+    }
+    if (!rowsShown) return 1;
+    for (auto& [top, bottom] : *rowsShown)
+        if (meets(top, bottom)) return 1;
+    return 0;
+}
+
+std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vector<std::pair<float, float>>* rowsShown,
+                                  const std::vector<ArtPlan::ScaledBand>* rowsScaled) {
     std::vector<Raster> out;
     const SvgFile& f = *r.file;
     if (f.width > 0) {
@@ -253,16 +276,13 @@ std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vecto
         part.stripRows = rows;
         part.padTop = std::min(kStripPad, y);
         part.padBottom = std::min(kStripPad, r.fullH - y - part.rows);
-        if (rowsShown) {
-            // Shown: it meets a band, give or take the rows a filter reads beyond an edge.
-            bool shown = false;
-            for (auto& [top, bottom] : *rowsShown)
-                shown = shown || (std::floor(top * float(r.fullH)) - kStripPad - 1 < float(y + part.rows) &&
-                                  std::ceil(bottom * float(r.fullH)) + kStripPad + 1 > float(y));
-            if (!shown) {
-                part.shrink = kHiddenShrink;
-                part.padTop = part.padBottom = 0;
-            }
+        const float share = shareOf(y, part.rows, r.fullH, rowsShown, rowsScaled);
+        if (share > 0) {
+            part.scale = share;
+        } else {
+            part.scale = 1.f / kHiddenShrink;
+            part.standIn = true;
+            part.padTop = part.padBottom = 0;
         }
         out.push_back(std::move(part));
     }

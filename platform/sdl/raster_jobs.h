@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/art_plan.h"
 #include "platform/render/render.h"
 #include "platform/sdl/svg_bounds.h"
 
@@ -41,7 +42,7 @@ struct SvgFile {
     void readRoot();
     // The text of an SVG whose whole image, width x height pixels, is rows first .. first +
     // count of the picture made fullH rows high, without the elements that cannot touch them.
-    std::string stripText(int fullH, int first, int count, int width, int height) const;
+    std::string stripText(int fullH, double first, double count, int width, int height) const;
 };
 
 // A coarse map of a raster's transparency, made with it: for each block of kSide x kSide pixels,
@@ -83,10 +84,13 @@ struct Raster {
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;
     int stripRows = 0;  // the rows of each strip of the raster but the last
-    int padTop = 0, padBottom = 0;  // rows made beyond the strip's own, above and below
-    // A strip no view shows is made this many times smaller each way (and without the rows
-    // beyond its own): it only stands for its rows, should something show them after all.
-    int shrink = 1;
+    // Rows made beyond the strip's own, above and below (rows of the strip's surface).
+    int padTop = 0, padBottom = 0;
+    // The strip's share of full size each way: less where only wider views show its rows (a
+    // zoom's far rows). A strip no view shows is a stand-in, an eighth as large each way and
+    // without rows beyond its own: it only stands for its rows, should something show them.
+    float scale = 1;
+    bool standIn = false;
     SDL_Surface* surface = nullptr;
     AlphaBlocks blocks;  // the surface's rows of its own (a strip's, without the rows beyond)
     std::string error;
@@ -98,14 +102,22 @@ struct Raster {
     size_t textBytes();
     int stripWidth() const;  // a strip's surface, in pixels
     int stripHeight() const;
+    int ownRows() const;     // the surface's rows for the strip's own
+    bool full() const { return scale >= 1; }
     // A strip's SVG text, as make() rasterises it.
     std::string stripText() const;
     // The job as strips of about stripPixels each when the file is larger than that (its
     // full size is then set); else the job itself. rowsShown (bands of the height, fractions
     // from the top, as ArtPlan::rowsShown; null: all of it shows): strips that meet none of
-    // them are made small.
+    // them are made small. rowsScaled (as ArtPlan::rowsScaled), when given, stands for it: a
+    // strip is made at the largest share of the bands it meets.
+    // The share of full size that split() makes the strip of rows y .. y + rows of fullH at
+    // (0: not shown, made a stand-in).
+    static float shareOf(int y, int rows, int fullH, const std::vector<std::pair<float, float>>* rowsShown,
+                         const std::vector<ArtPlan::ScaledBand>* rowsScaled);
     static std::vector<Raster> split(Raster r, double stripPixels,
-                                     const std::vector<std::pair<float, float>>* rowsShown = nullptr);
+                                     const std::vector<std::pair<float, float>>* rowsShown = nullptr,
+                                     const std::vector<ArtPlan::ScaledBand>* rowsScaled = nullptr);
 };
 
 enum class RasterMode {

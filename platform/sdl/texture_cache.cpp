@@ -256,7 +256,9 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
 
 std::vector<Raster> TextureCache::split(Raster r) {
     auto rows = rowsShown_.find(r.path);
-    return Raster::split(std::move(r), jobs_->stripPixels(), rows != rowsShown_.end() ? &rows->second : nullptr);
+    auto scaled = rowsScaled_.find(r.path);
+    return Raster::split(std::move(r), jobs_->stripPixels(), rows != rowsShown_.end() ? &rows->second : nullptr,
+                         scaled != rowsScaled_.end() ? &scaled->second : nullptr);
 }
 
 void TextureCache::submit(Raster r) {
@@ -265,6 +267,10 @@ void TextureCache::submit(Raster r) {
 }
 
 bool TextureCache::rowsKept(const Cached& c, const std::string& path) const {
+    // Strips made smaller for a zoom serve a plan with the same shares only.
+    auto scaled = rowsScaled_.find(path);
+    if (scaled != rowsScaled_.end() || !c.scaled.empty())
+        return scaled != rowsScaled_.end() && scaled->second == c.scaled;
     if (!c.someRows) return true;
     auto want = rowsShown_.find(path);
     if (want == rowsShown_.end()) return false;  // all of it can show now
@@ -279,8 +285,16 @@ bool TextureCache::rowsKept(const Cached& c, const std::string& path) const {
 int TextureCache::bandStrips(const Raster& r) const {
     // Not where strips are made small (their rows differ), nor on SDL's software renderer,
     // which scales a copy from the band's rows otherwise than from a strip's own.
-    if (!atlas_ || r.shrink > 1 || r.stripRows <= 0 || rowsShown_.count(r.path)) return 1;
-    return std::max(1, int(kBandPixels / (double(r.fullW) * r.stripRows)));
+    if (!atlas_ || !r.full() || r.stripRows <= 0 || rowsShown_.count(r.path)) return 1;
+    const int n = std::max(1, int(kBandPixels / (double(r.fullW) * r.stripRows)));
+    // Of a picture with strips made smaller (a zoom's far rows), only bands all full size.
+    auto scaled = rowsScaled_.find(r.path);
+    if (n > 1 && scaled != rowsScaled_.end()) {
+        const auto [b0, b1] = band(r, n);
+        for (int y = b0; y < b1; y += r.stripRows)
+            if (Raster::shareOf(y, std::min(r.stripRows, r.fullH - y), r.fullH, nullptr, &scaled->second) < 1) return 1;
+    }
+    return n;
 }
 
 std::pair<int, int> TextureCache::band(const Raster& r, int strips) {
@@ -379,7 +393,7 @@ bool TextureCache::assemble(Raster& r) {
     } else {
         SDL_Texture* tex = made ? texture(r.surface) : nullptr;
         if (tex) {
-            a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.shrink > 1 ? r.stripHeight() : r.rows, std::move(r.blocks)});
+            a.strips.push_back({tex, r.y0, r.rows, r.padTop, r.ownRows(), std::move(r.blocks)});
             a.bytes += size_t(r.surface->w) * size_t(a.strips.back().texRows) * 4;  // its own rows
             a.left -= r.rows;
         } else {
@@ -412,6 +426,8 @@ bool TextureCache::assemble(Raster& r) {
     auto rows = rowsShown_.find(r.path);
     c.someRows = rows != rowsShown_.end();
     c.rows = c.someRows ? rows->second : std::vector<std::pair<float, float>>{};
+    auto scaled = rowsScaled_.find(r.path);
+    c.scaled = scaled != rowsScaled_.end() ? scaled->second : std::vector<ArtPlan::ScaledBand>{};
     stats_.bytes += c.bytes;
     return true;
 }
@@ -530,6 +546,7 @@ void TextureCache::prepare(Engine& engine) {
     // moved what hid it), it is made full size, all of it, at once.
     latentSizes_.clear();
     rowsShown_ = plan.rowsShown;
+    rowsScaled_ = plan.rowsScaled;
     if (latentArt_ && loadBudget_ > 0) {
         std::set<std::string> small = plan.latent;
         for (auto it = rowsShown_.begin(); it != rowsShown_.end();)

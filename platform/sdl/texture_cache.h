@@ -19,6 +19,8 @@
 // shares pages (platform/sdl/texture_atlas.h) on a GL renderer, so copies of it batch. Strips of
 // rows that no view of the scene shows (the plan's rowsShown: a room's backdrop behind its room
 // picture) are made an eighth as large each way, and stand for their rows should they show.
+// Strips of rows that only a zoom's wider views show (the plan's rowsScaled) are made at the
+// share of full size those views draw them with.
 //
 // With latent art on (the window), art that nothing shows now (ArtPlan::latent: an inactive
 // object's, an ad's card before a show; a picture the plan's rows say no view shows) is made an
@@ -73,6 +75,7 @@ public:
         // the other strips small); all of it when `someRows` is false.
         bool someRows = false;
         std::vector<std::pair<float, float>> rows;
+        std::vector<ArtPlan::ScaledBand> scaled;  // the plan's rowsScaled it was made for
         uint64_t drawnIn = 0;  // the frame (beginFrame's count) it was last drawn in
     };
 
@@ -140,6 +143,7 @@ private:
     std::map<std::string, std::shared_ptr<SvgFile>> files_;
     // The plan's pictures of which only some rows show (ArtPlan::rowsShown).
     std::map<std::string, std::vector<std::pair<float, float>>> rowsShown_;
+    std::map<std::string, std::vector<ArtPlan::ScaledBand>> rowsScaled_;  // ArtPlan::rowsScaled
     std::set<std::string> standIns_;  // the last load's rasters made smaller for its first frame
     std::set<std::string> onScreen_;  // the art on screen when the scene was planned
     float widestSize_ = 0;  // the camera size they were planned for

@@ -2,6 +2,7 @@
 // and the pixel size each is rasterised at, the three-screens limit and the memory budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +302,65 @@ TEST_F(ArtPlanTest, AZoomingCameraShowsOnlyTheRowsWithinItsWidestViewAndNotBehin
         EXPECT_NEAR((*bands)[0].second, 1 - top, 1e-4);
     }
     EXPECT_FALSE(closeUp("[0, 0]").has_value()) << "at any size, a script's sprite can show whole";
+}
+
+
+// While the camera zooms (size 5 down to 2.5 on 400 x 300: 30 to 60 pixels a unit), a row of a
+// still picture first seen at camera size d (d units from the middle) is drawn with 2.5 / d of
+// the closest view's pixels a unit, and needs no more: the plan gives each band that share, never
+// less and at most one of its steps more. Rows the closest view shows need full size.
+TEST_F(ArtPlanTest, AZoomsFarRowsNeedOnlyThePixelsOfTheClosestViewThatShowsThem) {
+    const std::string wall =
+        R"(,{ "id": "wall", "components": [ { "type": "SpriteRenderer", "sprite": "art/wall.svg", "size": [20, 20], "sortingLayer": -1 } ] })";
+    const std::string room =
+        R"(,{ "id": "room", "components": [ { "type": "SpriteRenderer", "sprite": "art/room.svg", "size": [16, 8], "opaque": true } ] })";
+    struct Case {
+        const char* what;
+        std::string objects;
+        float from, to;  // the rows shown, fractions from the top (symmetric about the middle)
+    };
+    for (const Case& c : {Case{"all of it in the widest view", "", 0.25f, 0.75f},
+                          Case{"behind an opaque room, only rows 4 to 5 units out", room, 0.25f, 0.75f}}) {
+        SCOPED_TRACE(c.what);
+        start(kZoomCamera + wall + c.objects, "", 400, 300);
+        const ArtPlan plan = planArt(*engine, 400, 300);
+        auto found = plan.rowsScaled.find("art/wall.svg");
+        ASSERT_NE(found, plan.rowsScaled.end());
+        const auto& bands = found->second;
+        ASSERT_FALSE(bands.empty());
+        EXPECT_NEAR(bands.front().top, c.from, 1e-4);
+        EXPECT_NEAR(bands.back().bottom, c.to, 1e-4);
+        float shown = 0;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const auto& b = bands[i];
+            ASSERT_LT(b.top, b.bottom);
+            if (i > 0) EXPECT_GE(b.top, bands[i - 1].bottom - 1e-5f) << "in order, not overlapping";
+            shown += b.bottom - b.top;
+            // Each row of the band: d units from the middle, first seen at camera size d.
+            for (float f : {b.top, 0.5f * (b.top + b.bottom), b.bottom}) {
+                const float d = std::max(2.5f, std::fabs(0.5f - f) * 20);
+                const float needs = std::min(1.f, 2.5f / d);
+                EXPECT_GE(b.scale, needs - 1e-4f) << "row " << f;
+                EXPECT_LE(b.scale, needs * std::pow(2.f, 1.f / 8) + 1e-4f) << "row " << f;
+            }
+        }
+        if (c.objects.empty()) {
+            EXPECT_NEAR(shown, 0.5f, 1e-4) << "every row in the widest view, once";
+            EXPECT_TRUE(std::any_of(bands.begin(), bands.end(), [](const auto& b) {
+                return b.scale == 1 && b.top <= 0.375f + 1e-4f && b.bottom >= 0.625f - 1e-4f;
+            })) << "the closest view's rows, full size";
+        } else {
+            EXPECT_NEAR(shown, 0.1f, 1e-4) << "the rows behind the room are not named";
+        }
+    }
+
+    // No zoom, or a close-up shown only at the zoom's end: full size wherever it shows.
+    start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] })" + wall, "", 400, 300);
+    EXPECT_TRUE(planArt(*engine, 400, 300).rowsScaled.empty());
+    start(std::string(kZoomCamera) + R"(,{ "id": "close", "components": [ { "type": "SpriteRenderer", "sprite": "art/wall.svg",
+              "size": [20, 20], "shownAtSizes": [2.5, 2.5] } ] })",
+          "", 400, 300);
+    EXPECT_TRUE(planArt(*engine, 400, 300).rowsScaled.empty());
 }
 
 }  // namespace

@@ -965,6 +965,49 @@ TEST(CanvasStrips, LargeArtMadeInStripsMatchesTheWholeRaster) {
     EXPECT_LE(worst, 6) << "largest difference at row " << worstRow << ": a seam or a shifted strip";
 }
 
+// While the camera zooms (size 5 to 2.5 on 1000 x 1000: 100 to 200 pixels a unit), a picture's
+// far rows, seen only in wider views, are made with fewer pixels: fewer bytes than the picture at
+// full size. At the zoom's end the screen is the same as with the picture planned there whole.
+// (Where a smaller strip's rows fall: SvgCulling.AStripMadeSmallerIsThoseRowsOfThePictureMadeAtItsSize.)
+TEST(CanvasStrips, AZoomsFarRowsAreMadeSmallerAndDrawnInPlace) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;
+    struct Drawn {
+        std::vector<Uint8> pixels;
+        size_t bytes = 0;
+    };
+    auto draw = [&](const std::string& camera, float size) {
+        Drawn out;
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return out;
+        minis::TextScene s(side, side, R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "background": [0, 0, 0, 1], )" + camera + R"( } ] },
+            { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/rungs.svg", "size": [8.6, 8.6] } ] } ] })",
+                           "zoom.json");
+        if (!s.ok) return out;
+        SdlCanvas canvas(screen.r, RasterMode::Threaded);
+        canvas.beginFrame();
+        canvas.prepare(s.engine);
+        canvas.finish();
+        Camera::main()->orthographicSize = size;
+        canvas.beginFrame();
+        s.engine.draw(canvas);
+        SDL_RenderPresent(screen.r);
+        out.pixels = screen.pixels();
+        out.bytes = canvas.stats().bytes;
+        return out;
+    };
+    const std::string zoom = R"("orthographicSize": 5, "smallestSize": 2.5)";
+    const Drawn end = draw(zoom, 2.5f), wholeAtEnd = draw(R"("orthographicSize": 2.5)", 2.5f);
+    ASSERT_FALSE(end.pixels.empty());
+    ASSERT_EQ(end.pixels.size(), wholeAtEnd.pixels.size());
+    const size_t full = size_t(1720) * 1720 * 4;
+    EXPECT_EQ(wholeAtEnd.bytes, full);
+    EXPECT_LT(end.bytes, full - full / 20) << "the far rows made smaller";
+    EXPECT_GT(end.bytes, full / 2) << "the rows the zoom's end shows at full size";
+    EXPECT_TRUE(end.pixels == wholeAtEnd.pixels) << "at the zoom's end, the full-size rows as they were";
+}
+
 // Without threads the rasters are made between frames on the drawing thread, a slice at a time,
 // large art in smaller strips: the scene's first frame has every picture (below full size
 // within the load budget), and the full-size one comes one strip a frame with no time given.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,7 +35,7 @@ std::shared_ptr<SvgFile> uncut(const SvgFile& f) {
 
 struct Strip {
     int fullW, fullH, y0, rows;
-    int shrink = 1;
+    float scale = 1;  // its share of full size each way
 };
 
 Raster jobOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
@@ -47,7 +48,7 @@ Raster jobOf(std::shared_ptr<const SvgFile> f, const Strip& s) {
     r.rows = s.rows;
     r.padTop = std::min(2, s.y0);
     r.padBottom = std::min(2, s.fullH - s.y0 - s.rows);
-    r.shrink = s.shrink;
+    r.scale = s.scale;
     return r;
 }
 
@@ -77,7 +78,7 @@ std::pair<long, int> compare(const SDL_Surface* a, const SDL_Surface* b) {
 // Makes the strip from the culled and from the whole text; they must match to the byte.
 void expectSameStrip(const std::shared_ptr<SvgFile>& f, const Strip& s) {
     SCOPED_TRACE(f->full + " at " + std::to_string(s.fullW) + "x" + std::to_string(s.fullH) + ", rows " +
-                 std::to_string(s.y0) + " +" + std::to_string(s.rows) + ", 1/" + std::to_string(s.shrink));
+                 std::to_string(s.y0) + " +" + std::to_string(s.rows) + ", scale " + std::to_string(s.scale));
     Raster cut = stripOf(f, s), whole = stripOf(uncut(*f), s);
     ASSERT_TRUE(cut.surface) << cut.error;
     ASSERT_TRUE(whole.surface) << whole.error;
@@ -192,11 +193,46 @@ TEST_P(SvgCullingArt, StripsMatchTheWholeText) {
                 rows = std::min(rows, fullH);
                 for (int y0 : {0, (fullH - rows) / 2, fullH - rows}) expectSameStrip(f, {fullW, fullH, y0, rows});
             }
-            // A strip no view shows is made smaller.
+            // Strips made smaller: far rows of a zoom, and a stand-in for rows no view shows.
             const int rows = std::min(120, fullH);
-            expectSameStrip(f, {fullW, fullH, (fullH - rows) / 2, rows, 8});
+            for (float scale : {0.55f, 1.f / 8}) expectSameStrip(f, {fullW, fullH, (fullH - rows) / 2, rows, scale});
         }
     }
+}
+
+// A strip made at a share of full size (a zoom's far rows) is those rows of the whole picture made
+// at that size, the rows beyond its own included: it is drawn in place, with no seam.
+TEST(SvgCulling, AStripMadeSmallerIsThoseRowsOfThePictureMadeAtItsSize) {
+    std::ifstream in(SMILE_SOURCE_DIR "/tests/fixtures/art/rungs.svg", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto f = svgOf(bytes.str(), "rungs.svg");
+    ASSERT_GT(f->width, 0);
+    Raster whole;
+    whole.path = f->full;
+    whole.file = f;
+    whole.w = whole.h = 500;
+    whole.make();
+    ASSERT_TRUE(whole.surface) << whole.error;
+    for (int y0 : {400, 800}) {
+        SCOPED_TRACE("rows " + std::to_string(y0) + " + 200 of 1000, at half size");
+        Raster strip = stripOf(f, {1000, 1000, y0, 200, 0.5f});
+        ASSERT_TRUE(strip.surface) << strip.error;
+        ASSERT_EQ(strip.stripWidth(), 500);
+        ASSERT_EQ(strip.ownRows(), 100);
+        ASSERT_EQ(strip.surface->h, strip.padTop + 100 + strip.padBottom);
+        // The same rows cut from the whole picture at 500 x 500.
+        SDL_Surface* rows = SDL_CreateRGBSurfaceWithFormat(0, 500, strip.surface->h, 32, whole.surface->format->format);
+        ASSERT_NE(rows, nullptr);
+        for (int y = 0; y < rows->h; ++y)
+            std::memcpy(static_cast<Uint8*>(rows->pixels) + y * rows->pitch,
+                        static_cast<const Uint8*>(whole.surface->pixels) + (y0 / 2 - strip.padTop + y) * whole.surface->pitch, 500 * 4);
+        auto [differ, most] = compare(strip.surface, rows);
+        EXPECT_LE(most, 6) << differ << " bytes differ";
+        SDL_FreeSurface(rows);
+        SDL_FreeSurface(strip.surface);
+    }
+    SDL_FreeSurface(whole.surface);
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, SvgCullingArt, testing::ValuesIn(artFolders()),
