@@ -344,8 +344,10 @@ ArtPlan planArt(Engine& engine, int width, int height, bool now, const ArtLimits
     ArtPlan out;
     // Where the main camera zooms about its place, the zoom's course brings in what inactive
     // objects hold (the close-up, the tray): only the frame parts' art waits for its event there.
-    for (auto& [path, size] : wanted)
+    for (auto& [path, size] : wanted) {
         if (!shown.count(path) && (!zoom || overlaid.count(path))) out.latent.insert(path);
+        if (!shown.count(path) && !overlaid.count(path)) out.heldInactive.insert(path);
+    }
     // Art larger than a few screens (a backdrop that covers every screen shape and the zoom)
     // is mostly out of sight or hidden behind the scene: made at most that large, in its shape.
     const double most = limits.screens * double(width) * double(height);

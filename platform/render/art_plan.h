@@ -68,6 +68,9 @@ struct ArtPlan {
     // zoom's course brings that art in). It shows only after an event: a canvas may make it
     // small until it is drawn.
     std::set<std::string> latent;
+    // Art that only inactive objects hold (no active object, template or frame part): whether
+    // or not the camera zooms, it shows only once one of them is made active.
+    std::set<std::string> heldInactive;
     double pixels() const;  // of all the sizes together
 };
 

@@ -80,6 +80,10 @@ struct Raster {
     int w = 0, h = 0;   // the size asked for
     bool upsize = false;
     bool later = false;  // one of the full-size rasters that follow a scene's first frame
+    // A stand-in for large art no longer shown, asked for at the engine's unscaled time askedAt:
+    // not wanted if the art was drawn since.
+    bool backToSmall = false;
+    double askedAt = 0;
     uint64_t plan = 0;   // the owner's plan it was asked for (a later plan does not want it)
     // A strip of a large raster: rows y0 .. y0 + rows of an image fullW x fullH (rows 0: whole).
     int y0 = 0, rows = 0, fullW = 0, fullH = 0;

@@ -21,6 +21,7 @@ constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
 constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
+constexpr double kIdleSeconds = 1;  // large art no longer drawn for this long may go small
 constexpr int kMostAhead = 6;       // full-size jobs after a load made or being made, not uploaded
 // A band of strips shares a texture of at most about this many pixels: on a software GL making
 // it takes about 4 ms (about what one frame's uploads may take), and a 4320 x 1080 picture in
@@ -134,6 +135,7 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
     }
     // `c` still names it: the map's entries stay where they are as others are added.
     c.drawnIn = frames_;
+    c.drawnAt = now_;
     return c.tex ? &c : nullptr;
 }
 
@@ -164,6 +166,7 @@ void TextureCache::free(Cached& c) {
 void TextureCache::dropTextures() {
     for (auto& [path, c] : textures_) free(c);
     textures_.clear();
+    largeStale_ = true;
 }
 
 bool TextureCache::whiteBlock(SDL_Texture* near, SDL_Texture*& page, SDL_Rect& src) const {
@@ -419,6 +422,7 @@ bool TextureCache::assemble(Raster& r) {
     free(c);
     c.strips = std::move(strips);
     c.tex = c.strips.front().tex;
+    largeStale_ = true;
     c.fullH = r.fullH;
     c.w = r.w;
     c.h = r.h;
@@ -478,6 +482,15 @@ void TextureCache::takeFinished(bool all) {
         ready_.pop_front();
         auto it = textures_.find(job.path);
         if (job.later) --laterInFlight_;
+        if (job.backToSmall) {
+            // Drawn again since, or the scene planned again: the large one stays.
+            if (it != textures_.end() && job.plan == stats_.plans && it->second.drawnAt <= job.askedAt &&
+                it->second.pendingW == 0 && job.surface)
+                upload(job.path, job);
+            else if (job.surface)
+                SDL_FreeSurface(job.surface);
+            continue;
+        }
         if (job.upsize && job.plan != stats_.plans) {
             // Asked for by an earlier plan: its strips would mix with this plan's in one picture.
             if (job.surface) SDL_FreeSurface(job.surface);
@@ -528,7 +541,11 @@ void TextureCache::feedLater() {
 
 
 void TextureCache::prepare(Engine& engine) {
-    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) return;
+    now_ = engine.unscaledTime();
+    if (plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone() && plannedW_ == w_ && plannedH_ == h_) {
+        dropIdle(engine);
+        return;
+    }
     auto started = std::chrono::steady_clock::now();
     // Planned again in the same scene (a new screen shape): the rows for the widest view since its load.
     const bool sameScene = plannedEngine_ == &engine && plannedLoads_ == engine.loadsDone();
@@ -575,6 +592,7 @@ void TextureCache::prepare(Engine& engine) {
             ++it;
         }
     }
+    largeStale_ = true;
     if (!jobs_) jobs_ = makeRasterJobs(mode_);
     // Larger rasters half uploaded are dropped: the plan decides anew.
     for (auto& [path, a] : assembling_) {
@@ -698,6 +716,41 @@ void TextureCache::prepare(Engine& engine) {
     drawnFirst_ = !laterJobs_.empty();
     feedLater();
     stats_.lastPlanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void TextureCache::dropIdle(Engine& engine) {
+    if (!latentArt_ || loadBudget_ <= 0 || !jobs_) return;
+    if (largeStale_) {
+        large_.clear();
+        for (auto& entry : textures_)
+            if (!entry.second.strips.empty()) large_.push_back(&entry);
+        largeStale_ = false;
+    }
+    // Large, made, drawn since it was last looked at, and not for a second now.
+    auto idle = [&](const Cached& c) {
+        return !c.strips.empty() && c.pendingW == 0 && c.drawnAt > c.idleLooked && now_ - c.drawnAt >= kIdleSeconds;
+    };
+    if (std::none_of(large_.begin(), large_.end(), [&](auto* e) { return idle(e->second); })) return;
+    // Which of it only inactive objects hold: the plan of the scene as it is now.
+    const ArtPlan plan = planArt(engine, w_, h_, false, limits_, widestSize_);
+    for (auto* e : large_) {
+        Cached& c = e->second;
+        if (!idle(c)) continue;
+        c.idleLooked = c.drawnAt;
+        if (!plan.heldInactive.count(e->first)) continue;
+        auto f = file(e->first);
+        if (f->bytes.empty()) continue;
+        Raster r;
+        r.path = e->first;
+        r.file = f;
+        r.w = std::max(1, c.w / kLatentShrink);
+        r.h = std::max(1, c.h / kLatentShrink);
+        r.backToSmall = true;
+        r.askedAt = now_;
+        // Drawn again, it is made at the size it had.
+        latentSizes_[e->first] = {c.w, c.h};
+        submit(std::move(r));
+    }
 }
 
 bool TextureCache::finish() {

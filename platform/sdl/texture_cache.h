@@ -25,7 +25,10 @@
 // With latent art on (the window), art that nothing shows now (ArtPlan::latent: an inactive
 // object's, an ad's card before a show; a picture the plan's rows say no view shows) is made an
 // eighth as large each way at the plan, and full size as it is first drawn, the small one
-// standing in meanwhile, as for art drawn larger than planned.
+// standing in meanwhile, as for art drawn larger than planned. So, too, large art that nothing
+// has drawn for a second of the engine's unscaled time and that only inactive objects hold
+// (ArtPlan::heldInactive: a room's close-up once the treatment is done) goes back to such a
+// stand-in, and is made full size again should it be drawn again.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -77,6 +80,9 @@ public:
         std::vector<std::pair<float, float>> rows;
         std::vector<ArtPlan::ScaledBand> scaled;  // the plan's rowsScaled it was made for
         uint64_t drawnIn = 0;  // the frame (beginFrame's count) it was last drawn in
+        // The engine's unscaled time it was last drawn at (-1: never), and that time when it
+        // was last looked at as idle art.
+        double drawnAt = -1, idleLooked = -1;
     };
 
     TextureCache(SDL_Renderer* renderer, RasterMode mode);  // does not own the renderer
@@ -131,6 +137,7 @@ private:
     bool rowsKept(const Cached& c, const std::string& path) const;  // c's full-size rows serve the plan
     void release(SDL_Surface*& surface);  // an uploaded raster's surface: freed (on a worker where there are)
     void free(Cached& c);
+    void dropIdle(Engine& engine);
     void dropTextures();
     void feedLater();
     double mostPixels() const;  // no raster is made larger than this
@@ -176,6 +183,10 @@ private:
     std::deque<Raster> laterJobs_;
     int laterInFlight_ = 0;
     uint64_t frames_ = 0;        // beginFrame's calls
+    double now_ = 0;             // the engine's unscaled time at the last prepare()
+    // The large art (in strips) in textures_, as entries of it: made again after a plan.
+    std::vector<std::pair<const std::string, Cached>*> large_;
+    bool largeStale_ = true;
     uint64_t plannedFrame_ = 0;  // the frame of the last plan
     bool drawnFirst_ = false;    // the later jobs still to be put in the order of the plan's first frame's draws
     const Engine* plannedEngine_ = nullptr;

@@ -126,22 +126,29 @@ TEST_F(ArtPlanTest, OnAScreenNarrowerThanTheCamerasLeastAspectArtIsPlannedAtTheW
 }
 
 // Where the camera does not zoom, art that only inactive objects hold is latent (it shows after
-// an event); art an active object, its scripts or animators hold, or a template, is not.
+// an event); art an active object, its scripts or animators hold, or a template, is not. Where
+// it zooms, that art is not latent (the zoom's course brings it in), but it is still named as
+// held by inactive objects only.
 TEST_F(ArtPlanTest, ArtOnlyInactiveObjectsHoldIsLatentWhereTheCameraDoesNotZoom) {
-    start(R"({ "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
-        { "id": "star", "active": false, "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
-        { "id": "star-too", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
-        { "id": "panel", "active": false, "children": [
-            { "id": "face", "components": [ { "type": "SpriteRenderer", "sprite": "art/eyes-open.svg", "size": [1, 1] },
-                                            { "type": "Animator", "controller": "anim/face.json" },
-                                            { "type": "ArtHolder", "look": "art/glow.svg" } ] },
-            { "id": "bar", "components": [ { "type": "UIRect", "size": [2, 1] }, { "type": "Image", "sprite": "art/bar.svg" } ] } ] },
-        { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1, 1] },
-                                        { "type": "ArtHolder", "looks": ["art/twin.svg"] } ] })",
-          R"({ "id": "fx", "components": [ { "type": "ParticleSystem", "sprite": "art/blob.svg", "startSize": 0.5, "endSize": 1 } ] })",
-          400, 300);
-    EXPECT_EQ(planArt(*engine, 400, 300).latent,
-              (std::set<std::string>{"art/eyes-open.svg", "art/eyes-shut.svg", "art/glow.svg", "art/bar.svg"}));
+    const std::set<std::string> inactive{"art/eyes-open.svg", "art/eyes-shut.svg", "art/glow.svg", "art/bar.svg"};
+    for (const char* camera : {R"("orthographicSize": 5)", R"("orthographicSize": 5, "smallestSize": 2.5)"}) {
+        SCOPED_TRACE(camera);
+        start(R"({ "id": "cam", "components": [ { "type": "Camera", )" + std::string(camera) + R"( } ] },
+            { "id": "star", "active": false, "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
+            { "id": "star-too", "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [1, 1] } ] },
+            { "id": "panel", "active": false, "children": [
+                { "id": "face", "components": [ { "type": "SpriteRenderer", "sprite": "art/eyes-open.svg", "size": [1, 1] },
+                                                { "type": "Animator", "controller": "anim/face.json" },
+                                                { "type": "ArtHolder", "look": "art/glow.svg" } ] },
+                { "id": "bar", "components": [ { "type": "UIRect", "size": [2, 1] }, { "type": "Image", "sprite": "art/bar.svg" } ] } ] },
+            { "id": "tool", "components": [ { "type": "SpriteRenderer", "sprite": "art/tool.svg", "size": [1, 1] },
+                                            { "type": "ArtHolder", "looks": ["art/twin.svg"] } ] })",
+              R"({ "id": "fx", "components": [ { "type": "ParticleSystem", "sprite": "art/blob.svg", "startSize": 0.5, "endSize": 1 } ] })",
+              400, 300);
+        const ArtPlan plan = planArt(*engine, 400, 300);
+        EXPECT_EQ(plan.heldInactive, inactive);
+        EXPECT_EQ(plan.latent, std::string(camera).find("smallestSize") == std::string::npos ? inactive : std::set<std::string>{});
+    }
 }
 
 TEST_F(ArtPlanTest, ArtLargerThanThreeScreensIsPlannedAtThreeScreensInItsShape) {
@@ -334,7 +341,9 @@ TEST_F(ArtPlanTest, AZoomsFarRowsNeedOnlyThePixelsOfTheClosestViewThatShowsThem)
         for (size_t i = 0; i < bands.size(); ++i) {
             const auto& b = bands[i];
             ASSERT_LT(b.top, b.bottom);
-            if (i > 0) EXPECT_GE(b.top, bands[i - 1].bottom - 1e-5f) << "in order, not overlapping";
+            if (i > 0) {
+                EXPECT_GE(b.top, bands[i - 1].bottom - 1e-5f) << "in order, not overlapping";
+            }
             shown += b.bottom - b.top;
             // Each row of the band: d units from the middle, first seen at camera size d.
             for (float f : {b.top, 0.5f * (b.top + b.bottom), b.bottom}) {

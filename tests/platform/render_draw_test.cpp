@@ -1299,4 +1299,58 @@ TEST(CanvasLatentArt, APictureNoViewShowsIsMadeFullSizeOnceItShowsAfterAll) {
     EXPECT_TRUE(hidden.full == planned.full) << "full size: the screen as with the star planned whole";
 }
 
+// Large art that nothing has drawn for a second of the engine's time and that only inactive
+// objects hold (a close-up once the treatment is done) goes back to its stand-in, an eighth as
+// large each way; drawn again, it is made full size again and the screen is as before. Art that
+// an active object holds stays, drawn or not (the same picture, out of view).
+TEST(CanvasLatentArt, LargeArtOnlyInactiveObjectsHoldGoesSmallASecondAfterItWasLastDrawn) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 1000;  // the blob at 1000 x 1000 pixels: large art, in strips
+    const size_t full = size_t(side) * side * 4, standIn = size_t(125) * 125 * 4;
+    for (const bool alsoHeldActive : {false, true}) {
+        SCOPED_TRACE(alsoHeldActive ? "also held by an active object out of view" : "held by the close-up only");
+        minis::OffScreen screen(side, side);
+        if (!screen.r) return;
+        const std::string elsewhere = alsoHeldActive ? R"(,
+            { "id": "far", "position": [40, 0], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [10, 10] } ] })"
+                                                     : "";
+        minis::TextScene s(side, side, R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
+            { "id": "close", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [10, 10] } ] })" +
+                                           elsewhere + " ] }",
+                           "idle.json");
+        ASSERT_TRUE(s.ok);
+        SdlCanvas canvas(screen.r, RasterMode::Threaded);
+        canvas.setLoadBudget(3.0e6);
+        canvas.setLatentArt(true);
+        auto frame = [&] {
+            s.engine.frame(1.f / 60);
+            canvas.beginFrame();
+            canvas.prepare(s.engine);
+            s.engine.draw(canvas);
+        };
+        frame();
+        canvas.finish();
+        frame();
+        SDL_RenderPresent(screen.r);
+        const std::vector<Uint8> before = screen.pixels();
+        ASSERT_EQ(canvas.stats().bytes, full);
+        s.engine.find("close")->setActive(false);
+        for (int i = 0; i < 59; ++i) frame();  // 59/60 s since it was last drawn
+        canvas.finish();
+        EXPECT_EQ(canvas.stats().bytes, full) << "just under a second undrawn: still full size";
+        frame(), frame();  // just over a second
+        canvas.finish();
+        EXPECT_EQ(canvas.stats().bytes, alsoHeldActive ? full : standIn);
+        if (alsoHeldActive) continue;
+        s.engine.find("close")->setActive(true);
+        frame();
+        canvas.finish();
+        frame();
+        SDL_RenderPresent(screen.r);
+        EXPECT_EQ(canvas.stats().bytes, full) << "drawn again: full size again";
+        EXPECT_TRUE(screen.pixels() == before) << "and the screen as before";
+    }
+}
+
 }  // namespace
