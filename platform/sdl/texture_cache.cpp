@@ -22,6 +22,7 @@ constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made 
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
 constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
 constexpr double kIdleSeconds = 1;  // large art no longer drawn for this long may go small
+constexpr size_t kIdleBytes = size_t(2) << 20;  // large: this much texture or more (512 K pixels)
 constexpr int kMostAhead = 6;       // full-size jobs after a load made or being made, not uploaded
 // A band of strips shares a texture of at most about this many pixels: on a software GL making
 // it takes about 4 ms (about what one frame's uploads may take), and a 4320 x 1080 picture in
@@ -253,6 +254,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
     c.blocks = std::move(r.blocks);
     c.bytes = size_t(tw) * size_t(th) * 4;
     stats_.bytes += c.bytes;
+    largeStale_ = true;
     return tex;
 }
 
@@ -723,12 +725,13 @@ void TextureCache::dropIdle(Engine& engine) {
     if (largeStale_) {
         large_.clear();
         for (auto& entry : textures_)
-            if (!entry.second.strips.empty()) large_.push_back(&entry);
+            if (entry.second.bytes >= kIdleBytes) large_.push_back(&entry);
         largeStale_ = false;
     }
-    // Large, made, drawn since it was last looked at, and not for a second now.
+    // Large, made, drawn since it was last looked at, and not for a second now. Large by its
+    // bytes, not its strips: where strips are small (the browser's), the hint hand is in strips.
     auto idle = [&](const Cached& c) {
-        return !c.strips.empty() && c.pendingW == 0 && c.drawnAt > c.idleLooked && now_ - c.drawnAt >= kIdleSeconds;
+        return c.tex && c.bytes >= kIdleBytes && c.pendingW == 0 && c.drawnAt > c.idleLooked && now_ - c.drawnAt >= kIdleSeconds;
     };
     if (std::none_of(large_.begin(), large_.end(), [&](auto* e) { return idle(e->second); })) return;
     // Which of it only inactive objects hold: the plan of the scene as it is now.

@@ -25,10 +25,10 @@
 // With latent art on (the window), art that nothing shows now (ArtPlan::latent: an inactive
 // object's, an ad's card before a show; a picture the plan's rows say no view shows) is made an
 // eighth as large each way at the plan, and full size as it is first drawn, the small one
-// standing in meanwhile, as for art drawn larger than planned. So, too, large art that nothing
-// has drawn for a second of the engine's unscaled time and that only inactive objects hold
-// (ArtPlan::heldInactive: a room's close-up once the treatment is done) goes back to such a
-// stand-in, and is made full size again should it be drawn again.
+// standing in meanwhile, as for art drawn larger than planned. So, too, large art (2 MB of
+// texture or more) that nothing has drawn for a second of the engine's unscaled time and that
+// only inactive objects hold (ArtPlan::heldInactive: a room's close-up once the treatment is
+// done) goes back to such a stand-in, and is made full size again should it be drawn again.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -184,7 +184,7 @@ private:
     int laterInFlight_ = 0;
     uint64_t frames_ = 0;        // beginFrame's calls
     double now_ = 0;             // the engine's unscaled time at the last prepare()
-    // The large art (in strips) in textures_, as entries of it: made again after a plan.
+    // The large art in textures_, as entries of it: listed again after a plan or an upload.
     std::vector<std::pair<const std::string, Cached>*> large_;
     bool largeStale_ = true;
     uint64_t plannedFrame_ = 0;  // the frame of the last plan
