@@ -176,7 +176,7 @@ void Raster::make() {
         error = IMG_GetError();
         return;
     }
-    // A strip's own rows follow the rows made above it (a strip made small has none).
+    // A strip's own rows follow the rows made above it (a stand-in has none).
     if (rows > 0) blocks = AlphaBlocks::of(*surface, padTop, ownRows());
     else blocks = AlphaBlocks::of(*surface, 0, surface->h);
 }
@@ -281,7 +281,6 @@ std::vector<Raster> Raster::split(Raster r, double stripPixels, const std::vecto
             part.scale = share;
         } else {
             part.scale = 1.f / kHiddenShrink;
-            part.standIn = true;
             part.padTop = part.padBottom = 0;
         }
         out.push_back(std::move(part));

@@ -94,7 +94,6 @@ struct Raster {
     // zoom's far rows). A strip no view shows is a stand-in, an eighth as large each way and
     // without rows beyond its own: it only stands for its rows, should something show them.
     float scale = 1;
-    bool standIn = false;
     SDL_Surface* surface = nullptr;
     AlphaBlocks blocks;  // the surface's rows of its own (a strip's, without the rows beyond)
     std::string error;
@@ -110,15 +109,15 @@ struct Raster {
     bool full() const { return scale >= 1; }
     // A strip's SVG text, as make() rasterises it.
     std::string stripText() const;
+    // The share of full size that split() makes the strip of rows y .. y + rows of fullH at
+    // (0: not shown, made a stand-in).
+    static float shareOf(int y, int rows, int fullH, const std::vector<std::pair<float, float>>* rowsShown,
+                         const std::vector<ArtPlan::ScaledBand>* rowsScaled);
     // The job as strips of about stripPixels each when the file is larger than that (its
     // full size is then set); else the job itself. rowsShown (bands of the height, fractions
     // from the top, as ArtPlan::rowsShown; null: all of it shows): strips that meet none of
     // them are made small. rowsScaled (as ArtPlan::rowsScaled), when given, stands for it: a
     // strip is made at the largest share of the bands it meets.
-    // The share of full size that split() makes the strip of rows y .. y + rows of fullH at
-    // (0: not shown, made a stand-in).
-    static float shareOf(int y, int rows, int fullH, const std::vector<std::pair<float, float>>* rowsShown,
-                         const std::vector<ArtPlan::ScaledBand>* rowsScaled);
     static std::vector<Raster> split(Raster r, double stripPixels,
                                      const std::vector<std::pair<float, float>>* rowsShown = nullptr,
                                      const std::vector<ArtPlan::ScaledBand>* rowsScaled = nullptr);
