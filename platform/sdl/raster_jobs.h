@@ -80,6 +80,9 @@ struct Raster {
     int w = 0, h = 0;   // the size asked for
     bool upsize = false;
     bool later = false;  // one of the full-size rasters that follow a scene's first frame
+    // Made at the size the scene's first frame draws it, before the plan's larger size (a
+    // zoom's end): all rows at that size, none made smaller for wider views.
+    bool drawnSize = false;
     // A stand-in for large art no longer shown, asked for at the engine's unscaled time askedAt:
     // not wanted if the art was drawn since.
     bool backToSmall = false;

@@ -39,7 +39,9 @@ public:
     // most this many pixels in all (smaller than that frame draws them when they would be
     // more); the full-size rasters follow over the next frames, what is on screen first, uploaded
     // within a few ms of each frame (TextureCache::setUploadSeconds), each drawn as soon as it is
-    // in. 0 (the default): everything at load, full size.
+    // in. Sliced, where a zoom's end size takes seconds, art on screen comes first at the size
+    // the first frame draws it, and its zoom's end size after the rest. 0 (the default):
+    // everything at load, full size.
     void setLoadBudget(double pixels) { cache_.setLoadBudget(pixels); }
     // The art plan's limits: three screens, the memory budget (default 64 M pixels in all).
     void setArtLimits(const ArtLimits& limits) { cache_.setLimits(limits); }

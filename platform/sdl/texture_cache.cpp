@@ -20,6 +20,9 @@ constexpr double kKeepWaste = 1.5;      // a kept raster may have this much more
 constexpr float kScaleUpSlack = 1.02f;  // drawn this little larger, a raster is not made again
 constexpr float kGrowRoom = 1.25f;  // a raster made larger during play is made this much larger
 constexpr double kWholeOverShare = 2;  // at a load, art this near the stand-ins' share is made whole
+// Without threads, art whose plan has more than this many times the pixels it is drawn with in
+// the first frame comes at that size first.
+constexpr double kDrawnFirstUnder = 1.5;
 constexpr int kLatentShrink = 8;    // latent art is made this many times smaller each way
 constexpr double kIdleSeconds = 1;  // large art no longer drawn for this long may go small
 constexpr size_t kIdleBytes = size_t(2) << 20;  // large: this much texture or more (512 K pixels)
@@ -104,7 +107,8 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
         ++stats_.drawThread;
         if (!upload(sprite.path, r)) return nullptr;
     } else if ((W > c.w * kScaleUpSlack + 1 || H > c.h * kScaleUpSlack + 1) &&
-               (W > c.pendingW * kScaleUpSlack + 1 || H > c.pendingH * kScaleUpSlack + 1) && jobs_) {
+               (W > std::max(c.pendingW, c.thenW) * kScaleUpSlack + 1 || H > std::max(c.pendingH, c.thenH) * kScaleUpSlack + 1) &&
+               jobs_) {
         // Drawn larger than planned: a larger raster is made aside; this one stands in.
         auto f = file(sprite.path);
         if (!f->bytes.empty()) {
@@ -114,8 +118,9 @@ const TextureCache::Cached* TextureCache::forDrawing(const Sprite& sprite, float
             // With room to grow, so art that grows a little every frame is made again rarely; the
             // room too stays within the plan's limit.
             const auto [GW, GH] = fitPixels(float(W) * kGrowRoom, float(H) * kGrowRoom, mostPixels());
-            r.w = std::max({GW, W, c.w, c.pendingW});
-            r.h = std::max({GH, H, c.h, c.pendingH});
+            r.w = std::max({GW, W, c.w, c.pendingW, c.thenW});
+            r.h = std::max({GH, H, c.h, c.pendingH, c.thenH});
+            c.thenW = c.thenH = 0;  // this one is larger than the plan's
             // Latent art drawn at up to its plan's size: made at that size, as without the stand-in.
             if (auto l = latentSizes_.find(sprite.path); l != latentSizes_.end() &&
                 W <= l->second.first * kScaleUpSlack + 1 && H <= l->second.second * kScaleUpSlack + 1) {
@@ -261,7 +266,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
 
 std::vector<Raster> TextureCache::split(Raster r) {
     auto rows = rowsShown_.find(r.path);
-    auto scaled = rowsScaled_.find(r.path);
+    auto scaled = r.drawnSize ? rowsScaled_.end() : rowsScaled_.find(r.path);
     return Raster::split(std::move(r), jobs_->stripPixels(), rows != rowsShown_.end() ? &rows->second : nullptr,
                          scaled != rowsScaled_.end() ? &scaled->second : nullptr);
 }
@@ -294,7 +299,7 @@ int TextureCache::bandStrips(const Raster& r) const {
     const int n = std::max(1, int(kBandPixels / (double(r.fullW) * r.stripRows)));
     // Of a picture with strips made smaller (a zoom's far rows), only bands all full size.
     auto scaled = rowsScaled_.find(r.path);
-    if (n > 1 && scaled != rowsScaled_.end()) {
+    if (n > 1 && scaled != rowsScaled_.end() && !r.drawnSize) {
         const auto [b0, b1] = band(r, n);
         for (int y = b0; y < b1; y += r.stripRows)
             if (Raster::shareOf(y, std::min(r.stripRows, r.fullH - y), r.fullH, nullptr, &scaled->second) < 1) return 1;
@@ -433,7 +438,7 @@ bool TextureCache::assemble(Raster& r) {
     c.someRows = rows != rowsShown_.end();
     c.rows = c.someRows ? rows->second : std::vector<std::pair<float, float>>{};
     auto scaled = rowsScaled_.find(r.path);
-    c.scaled = scaled != rowsScaled_.end() ? scaled->second : std::vector<ArtPlan::ScaledBand>{};
+    c.scaled = scaled != rowsScaled_.end() && !r.drawnSize ? scaled->second : std::vector<ArtPlan::ScaledBand>{};
     stats_.bytes += c.bytes;
     return true;
 }
@@ -508,7 +513,18 @@ void TextureCache::takeFinished(bool all) {
             }
             if (job.rows > 0 && !assemble(job)) continue;
             it->second.pendingW = it->second.pendingH = 0;
-            if (it->second.later) {
+            if (it->second.thenW > 0) {
+                // In at the size drawn now: the plan's size comes after what waits already.
+                const int w = it->second.thenW, h = it->second.thenH;
+                it->second.thenW = it->second.thenH = 0;
+                if (double(w) * h > double(job.w) * job.h) {
+                    askLater(job.path, w, h, false);
+                    feedLater();
+                }
+            }
+            if (it->second.pendingW > 0) {
+                // The plan's size is still to come: the art is not full size yet.
+            } else if (it->second.later) {
                 it->second.later = false;
                 ++stats_.later;
                 if (stats_.toCome > 0) --stats_.toCome;
@@ -526,6 +542,27 @@ void TextureCache::takeFinished(bool all) {
     }
     measure(Clock::now());
     feedLater();
+}
+
+void TextureCache::askLater(const std::string& path, int w, int h, bool drawnSize) {
+    Cached& c = textures_[path];
+    if (!c.tex) return;  // broken: reported, draws nothing
+    Raster r;
+    r.path = path;
+    r.file = file(path);
+    r.w = w;
+    r.h = h;
+    r.upsize = true;
+    r.drawnSize = drawnSize;
+    c.pendingW = r.w;
+    c.pendingH = r.h;
+    if (!c.later) ++stats_.toCome;  // one for the art, whatever sizes it comes at
+    c.later = true;
+    r.plan = stats_.plans;
+    for (Raster& part : split(std::move(r))) {
+        part.later = true;
+        laterJobs_.push_back(std::move(part));
+    }
 }
 
 void TextureCache::feedLater() {
@@ -622,7 +659,7 @@ void TextureCache::prepare(Engine& engine) {
     for (auto& [path, size] : wanted) {
         const int w = size.first, h = size.second;
         Cached& c = textures_[path];
-        c.pendingW = c.pendingH = 0;  // a plan overtakes what was asked during play
+        c.pendingW = c.pendingH = c.thenW = c.thenH = 0;  // a plan overtakes what was asked during play
         c.later = false;
         const bool fits = c.tex && double(c.w) * c.h <= kKeepWaste * double(w) * h && rowsKept(c, path);
         if (fits && c.w >= w && c.h >= h) continue;
@@ -695,25 +732,28 @@ void TextureCache::prepare(Engine& engine) {
         return double(c.w) * c.h / (double(l.second.first) * l.second.second) + (onScreen.count(l.first) ? 0 : 1);
     };
     std::stable_sort(later.begin(), later.end(), [&](auto& a, auto& b) { return enlarged(a) < enlarged(b); });
-    for (auto& [path, size] : later) {
-        Cached& c = textures_[path];
-        if (!c.tex) continue;  // broken: reported, draws nothing
-        Raster r;
-        r.path = path;
-        r.file = file(path);
-        r.w = size.first;
-        r.h = size.second;
-        r.upsize = true;
-        c.pendingW = r.w;
-        c.pendingH = r.h;
-        c.later = true;
-        ++stats_.toCome;
-        r.plan = stats_.plans;
-        for (Raster& part : split(std::move(r))) {
-            part.later = true;
-            laterJobs_.push_back(std::move(part));
+    // Made a slice at a time on this thread, a zoom's end size takes seconds (a tablet's room
+    // picture is about 12 M pixels): art on screen whose stand-in is smaller than it is drawn
+    // now and whose plan is much larger comes first at the size drawn now, then the rest, then
+    // the plan's size of what came first.
+    std::vector<std::pair<std::string, std::pair<int, int>>> drawnFirst;
+    if (jobs_->mode() == RasterMode::Sliced)
+        for (auto it = later.begin(); it != later.end();) {
+            Cached& c = textures_[it->first];
+            auto f = first.find(it->first);
+            const double drawn = f != first.end() ? double(f->second.first) * f->second.second : 0;
+            if (c.tex && onScreen.count(it->first) && double(c.w) * c.h < drawn &&
+                double(it->second.first) * it->second.second > kDrawnFirstUnder * drawn) {
+                drawnFirst.push_back({it->first, f->second});
+                c.thenW = it->second.first;
+                c.thenH = it->second.second;
+                it = later.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    for (auto& [path, size] : drawnFirst) askLater(path, size.first, size.second, true);
+    for (auto& [path, size] : later) askLater(path, size.first, size.second, false);
     plannedFrame_ = frames_;
     drawnFirst_ = !laterJobs_.empty();
     feedLater();

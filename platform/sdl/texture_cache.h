@@ -13,6 +13,11 @@
 // is rasterised at once on the drawing thread (counted in stats(), so a benchmark can tell the
 // plan missed it). A missing or broken SVG is reported once per file and then draws nothing.
 //
+// Without threads, where the full-size rasters come a slice a frame and a zoom's end size takes
+// seconds, art on screen whose stand-in is softer than the first frame draws it comes first at
+// that size, and its zoom's end size after the rest (a room's close-up, shown at the zoom's
+// end, before the room picture's zoom sizes).
+//
 // Large art is made in strips and stays one texture per strip (on a GL renderer, a band of two
 // strips shares one, so that its copies are one draw): no frame makes one texture of a whole
 // large raster (on a software GL that costs as much as uploading all of it). Small art on screen at the plan
@@ -73,6 +78,7 @@ public:
         AlphaBlocks blocks;  // without strips: of the whole texture (empty: none known)
         size_t bytes = 0;
         int pendingW = 0, pendingH = 0;  // a larger raster being made
+        int thenW = 0, thenH = 0;        // the plan's size, made once the pending one is in
         bool later = false;  // the larger one is the plan's, after a stand-in for the first frame
         // With strips: made full size only for these bands of its height (the plan's rowsShown;
         // the other strips small); all of it when `someRows` is false.
@@ -140,6 +146,8 @@ private:
     void dropIdle(Engine& engine);
     void dropTextures();
     void feedLater();
+    // A full-size raster to make after the load: in the queue of later jobs.
+    void askLater(const std::string& path, int w, int h, bool drawnSize);
     double mostPixels() const;  // no raster is made larger than this
 
     SDL_Renderer* r_;

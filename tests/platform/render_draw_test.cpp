@@ -858,6 +858,78 @@ TEST(CanvasLoadBudget, TheArtTheFirstFrameDrewComesFullSizeFirst) {
     }
 }
 
+// Without threads, a zoom's end size comes late: art on screen that its load's stand-in draws
+// softer than it is drawn now comes first at the size drawn now, sharp as the whole picture
+// planned there; then art that is not on screen yet (an inactive object's); then the zoom's
+// end size of the first. On 400 x 400 the camera zooms from size 5 to 2.5 (40 to 80 pixels a
+// unit): the blob, 8 units across, is drawn at 320 x 320 and planned at 640 x 640 (in strips).
+TEST(CanvasLoadBudget, WithoutThreadsAZoomsArtComesFirstAtTheSizeDrawnNow) {
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    const int side = 400;
+    minis::OffScreen screen(side, side);
+    ASSERT_TRUE(screen.r);
+    auto scene = [](const std::string& camera) {
+        return R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "background": [0, 0, 0, 1], )" + camera + R"( } ] },
+            { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [8, 8] } ] },
+            { "id": "later", "active": false, "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [2, 2] } ] } ] })";
+    };
+    // The screen with the blob planned at the size it is drawn, no zoom, no stand-ins.
+    std::vector<uint8_t> sharp;
+    {
+        minis::TextScene s(side, side, scene(R"("orthographicSize": 5)"), "still.json");
+        ASSERT_TRUE(s.ok);
+        SdlCanvas canvas(screen.r, RasterMode::Sliced);
+        canvas.beginFrame();
+        canvas.prepare(s.engine);
+        canvas.finish();
+        canvas.beginFrame();
+        s.engine.draw(canvas);
+        SDL_RenderPresent(screen.r);
+        sharp = screen.pixels();
+    }
+    auto worst = [&](const std::vector<uint8_t>& a) {
+        int d = 0;
+        for (size_t i = 0; i < a.size() && i < sharp.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(sharp[i])));
+        return d;
+    };
+    minis::TextScene s(side, side, scene(R"("orthographicSize": 5, "smallestSize": 2.5)"), "zoom.json");
+    ASSERT_TRUE(s.ok);
+    SdlCanvas canvas(screen.r, RasterMode::Sliced);
+    canvas.setLoadBudget(100 * 100);
+    canvas.setSliceSeconds(0);  // one job a frame
+    canvas.beginFrame();
+    canvas.prepare(s.engine);
+    ASSERT_EQ(canvas.stats().toCome, 2u);
+    const size_t blobDrawn = size_t(320) * 320 * 4, blobPlanned = size_t(640) * 640 * 4, star = size_t(160) * 160 * 4;
+    // Each new total of the textures, frame after frame, and the screen when the blob first
+    // had its size drawn now.
+    std::vector<size_t> totals{canvas.stats().bytes};
+    std::vector<uint8_t> atDrawnSize;
+    for (int frame = 0; frame < 200 && canvas.stats().toCome > 0; ++frame) {
+        canvas.beginFrame();
+        s.engine.draw(canvas);
+        SDL_RenderPresent(screen.r);
+        if (canvas.stats().bytes != totals.back()) {
+            totals.push_back(canvas.stats().bytes);
+            if (atDrawnSize.empty() && canvas.stats().bytes >= blobDrawn) atDrawnSize = screen.pixels();
+        }
+    }
+    ASSERT_EQ(canvas.stats().toCome, 0u);
+    EXPECT_EQ(canvas.stats().later, 2u) << "each picture counted once, at the plan's size";
+    // The stand-ins; the blob at the size drawn now beside the star's stand-in; the star; the
+    // blob at the zoom's end size.
+    ASSERT_EQ(totals.size(), 4u) << "the blob comes at two sizes, the star at one";
+    EXPECT_LT(totals[0], size_t(100 * 100 * 4) + 800) << "the stand-ins within the load budget";
+    EXPECT_GE(totals[1], blobDrawn);
+    EXPECT_LT(totals[1], blobDrawn + star) << "the blob at the size drawn now, the star not in yet";
+    EXPECT_EQ(totals[2], blobDrawn + star) << "then the star, full size";
+    EXPECT_EQ(totals[3], blobPlanned + star) << "last, the blob at the zoom's end size";
+    // The screen at the size drawn now: the sharp picture, not a stand-in scaled up.
+    ASSERT_FALSE(atDrawnSize.empty());
+    EXPECT_LE(worst(atDrawnSize), 8);
+}
+
 // A 1000 x 1000 screen filled by the blob (1 Mpixel: made in strips), drawn by a canvas of
 // the given way of rasterising; then compared with the whole raster over black. `sliced`, when
 // given, runs with a load budget and one job a frame, and checks how the strips come in.
