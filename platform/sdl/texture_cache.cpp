@@ -517,19 +517,16 @@ void TextureCache::takeFinished(bool all) {
                 // In at the size drawn now: the plan's size comes after what waits already.
                 const int w = it->second.thenW, h = it->second.thenH;
                 it->second.thenW = it->second.thenH = 0;
-                if (double(w) * h > double(job.w) * job.h) {
-                    askLater(job.path, w, h, false);
-                    feedLater();
-                }
+                if (double(w) * h > double(job.w) * job.h) askLater(job.path, w, h, false);  // handed on below
             }
-            if (it->second.pendingW > 0) {
-                // The plan's size is still to come: the art is not full size yet.
-            } else if (it->second.later) {
-                it->second.later = false;
-                ++stats_.later;
-                if (stats_.toCome > 0) --stats_.toCome;
-            } else {
-                ++stats_.upsized;
+            if (it->second.pendingW == 0) {  // else not full size yet: the plan's size is to come
+                if (it->second.later) {
+                    it->second.later = false;
+                    ++stats_.later;
+                    if (stats_.toCome > 0) --stats_.toCome;
+                } else {
+                    ++stats_.upsized;
+                }
             }
             if (job.rows > 0) continue;
         } else if (job.rows > 0) {
