@@ -20,10 +20,12 @@ public:
         if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0) return;
         // Xvfb picks a free display itself and writes its number to a pipe once it takes
         // connections: a number chosen here could be taken by another server meanwhile, and the
-        // test would then watch a display that is not its own.
+        // test would then watch a display that is not its own. -noreset: by default the server
+        // resets when its last client leaves, and a poll of the window list that leaves just as
+        // the game connects would take the game's connection down with the reset.
         int fds[2];
         if (pipe(fds) != 0) return;
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset", nullptr};
         posix_spawn_file_actions_t io;
         posix_spawn_file_actions_init(&io);
         posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
