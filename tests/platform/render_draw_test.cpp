@@ -782,6 +782,15 @@ TEST_F(CanvasPlan, WithinAMemoryBudgetTheArtStaysSmallerWhileDrawn) {
     EXPECT_LE(canvas.stats().bytes / 4, size_t(4500));
 }
 
+// Plans the scene's first frame on `canvas` within a load budget of `pixels`, the later rasters
+// then coming one job a frame.
+void planWithLoadBudget(SdlCanvas& canvas, Engine& engine, double pixels) {
+    canvas.setLoadBudget(pixels);
+    canvas.setSliceSeconds(0);
+    canvas.beginFrame();
+    canvas.prepare(engine);
+}
+
 // A load budget cuts the largest art to one common pixel count for the first frame; art only a
 // little over that count is made whole at once instead, so it is not rasterised twice. The
 // star: 60 x 60 px (3,600), the blob: 180 x 180 (32,400); neither camera zooms, so the first
@@ -838,10 +847,7 @@ TEST(CanvasLoadBudget, TheArtTheFirstFrameDrewComesFullSizeFirst) {
                            "behind.json");
         ASSERT_TRUE(s.ok);
         SdlCanvas canvas(screen.r, RasterMode::Sliced);
-        canvas.setLoadBudget(200 * 200);
-        canvas.setSliceSeconds(0);  // one job a frame
-        canvas.beginFrame();
-        canvas.prepare(s.engine);
+        planWithLoadBudget(canvas, s.engine, 200 * 200);
         ASSERT_EQ(canvas.stats().toCome, 2u);
         const size_t standIns = canvas.stats().bytes;
         int frames = 0;
@@ -896,10 +902,7 @@ TEST(CanvasLoadBudget, WithoutThreadsAZoomsArtComesFirstAtTheSizeDrawnNow) {
     minis::TextScene s(side, side, scene(R"("orthographicSize": 5, "smallestSize": 2.5)"), "zoom.json");
     ASSERT_TRUE(s.ok);
     SdlCanvas canvas(screen.r, RasterMode::Sliced);
-    canvas.setLoadBudget(100 * 100);
-    canvas.setSliceSeconds(0);  // one job a frame
-    canvas.beginFrame();
-    canvas.prepare(s.engine);
+    planWithLoadBudget(canvas, s.engine, 100 * 100);
     ASSERT_EQ(canvas.stats().toCome, 2u);
     const size_t blobDrawn = size_t(320) * 320 * 4, blobPlanned = size_t(640) * 640 * 4, star = size_t(160) * 160 * 4;
     // Each new total of the textures, frame after frame, and the screen when the blob first
