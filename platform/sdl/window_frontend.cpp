@@ -82,21 +82,22 @@ namespace {
 class WindowFrontend : public Frontend {
 public:
     WindowFrontend(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), renderer_(renderer), canvas_(renderer), last_(SDL_GetPerformanceCounter()) {
+        : window_(window), renderer_(renderer), canvas_(std::make_unique<SdlCanvas>(renderer)), last_(SDL_GetPerformanceCounter()) {
         // A scene's load frame uploads at most this much art (about 12 ms on a software GL);
         // the rest comes full size over the next frames.
 #ifdef __EMSCRIPTEN__
         // In the browser the stand-ins are made on this thread too: a smaller first frame.
-        canvas_.setLoadBudget(0.75e6);
+        canvas_->setLoadBudget(0.75e6);
 #else
-        canvas_.setLoadBudget(3.0e6);
+        canvas_->setLoadBudget(3.0e6);
         // Art that only shows after an event is made full size as it first shows, on the
         // workers (in the browser it would take many frames' slices).
-        canvas_.setLatentArt(true);
+        canvas_->setLatentArt(true);
 #endif
     }
 
     ~WindowFrontend() override {
+        canvas_.reset();  // its textures are the renderer's: freed before it
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -179,11 +180,11 @@ public:
         yieldToPage();  // after a long frame of the engine's (a load), before the art's plan
 #ifdef __EMSCRIPTEN__
         // Rasterising gets what is left of about 11 ms of the frame (2 to 5 ms).
-        canvas_.setSliceSeconds(std::clamp(0.011 - busySeconds(), 0.002, 0.005));
+        canvas_->setSliceSeconds(std::clamp(0.011 - busySeconds(), 0.002, 0.005));
 #endif
-        canvas_.beginFrame();
-        canvas_.prepare(engine);
-        engine.draw(canvas_);
+        canvas_->beginFrame();
+        canvas_->prepare(engine);
+        engine.draw(*canvas_);
         SDL_RenderPresent(renderer_);
 #ifdef __EMSCRIPTEN__
         // Clips decoded ahead of their first play get what is left of about 12 ms (0.5 to 3 ms).
@@ -193,13 +194,13 @@ public:
     }
 
     bool screenshot(Engine& engine, const std::string& path) override {
-        canvas_.beginFrame();
-        canvas_.prepare(engine);
-        canvas_.finish();  // a screenshot shows the art at full size
-        engine.draw(canvas_);
+        canvas_->beginFrame();
+        canvas_->prepare(engine);
+        canvas_->finish();  // a screenshot shows the art at full size
+        engine.draw(*canvas_);
         // Art first drawn in this frame was asked for full size: drawn again with it.
-        if (canvas_.finish()) engine.draw(canvas_);
-        return canvas_.savePng(path);  // read back before anything is presented
+        if (canvas_->finish()) engine.draw(*canvas_);
+        return canvas_->savePng(path);  // read back before anything is presented
     }
 
     bool requestTouch(bool down, Vec2 screen) override {
@@ -213,7 +214,7 @@ public:
     }
 
     bool headless() const override { return false; }
-    const RasterStats* rasterStats() const override { return &canvas_.stats(); }
+    const RasterStats* rasterStats() const override { return &canvas_->stats(); }
 private:
     enum class Owner { None, Mouse, Finger };
 
@@ -264,7 +265,7 @@ private:
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    SdlCanvas canvas_;
+    std::unique_ptr<SdlCanvas> canvas_;
     Uint64 last_;
     int pw_ = 1, ph_ = 1, ww_ = 1, wh_ = 1;
     Owner owner_ = Owner::None;

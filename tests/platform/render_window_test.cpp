@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 
+#include "platform/core/scene.h"
 #include "platform/frontend.h"
 #include "platform/platform.h"
+#include "tests/support/canvas_scene.h"
 
 namespace {
 
@@ -133,6 +135,33 @@ TEST_F(WindowFixture, ResizeSetsTheScreenSizeAndQuitEndsThePump) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(fe->pump(*engine));
+}
+
+// The art's textures belong to the window's renderer: closing the window frees them first
+// (after the renderer they are freed memory, and the game could crash as it closes).
+TEST(WindowFrontend, ClosingFreesTheArtBeforeItsRenderer) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    minis::TextScene s(640, 480, R"({ "objects": [
+        { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
+        { "id": "tall", "components": [ { "type": "SpriteRenderer", "sprite": "art/tall.svg", "size": [10, 22] } ] },
+        { "id": "blob", "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [2, 2], "order": 1 } ] } ] })",
+                       "window.json");
+    ASSERT_TRUE(s.ok);
+    FrontendOptions fo;
+    fo.width = 640;
+    fo.height = 480;
+    std::string error;
+    auto fe = makeWindowFrontend(fo, &error);
+    if (!fe) GTEST_SKIP() << "no window could be opened: " << error;
+    fe->pump(s.engine);
+    for (int i = 0; i < 3; ++i) fe->present(s.engine);
+    SDL_ClearError();
+    fe.reset();
+    EXPECT_STREQ(SDL_GetError(), "") << "a texture was destroyed after its renderer";
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 bool haveDisplay() {
