@@ -15,13 +15,18 @@ namespace {
 
 using namespace eng;
 
+// Without a display, windows are made on SDL's dummy video driver.
+void dummyVideoWithoutADisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+}
+
 struct WindowFixture : ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Frontend> fe;
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        dummyVideoWithoutADisplay();
         Engine::Options o;
         o.fixedStep = true;
         engine = std::make_unique<Engine>(o);
@@ -140,9 +145,7 @@ TEST_F(WindowFixture, ResizeSetsTheScreenSizeAndQuitEndsThePump) {
 // The art's textures belong to the window's renderer: closing the window frees them first
 // (after the renderer they are freed memory, and the game could crash as it closes).
 TEST(WindowFrontend, ClosingFreesTheArtBeforeItsRenderer) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    dummyVideoWithoutADisplay();
     assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     minis::TextScene s(640, 480, R"({ "objects": [
         { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5 } ] },
