@@ -15,11 +15,16 @@ namespace {
 
 using namespace eng;
 
-// Without a display, windows are made on SDL's dummy video driver.
+bool haveDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+
+// Without a display, windows are made on SDL's dummy video driver (a driver named in
+// SDL_VIDEODRIVER is taken as it is).
 void dummyVideoWithoutADisplay() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (!haveDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
 }
 
 struct WindowFixture : ::testing::Test {
@@ -165,12 +170,6 @@ TEST(WindowFrontend, ClosingFreesTheArtBeforeItsRenderer) {
     fe.reset();
     EXPECT_STREQ(SDL_GetError(), "") << "a texture was destroyed after its renderer";
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-}
-
-bool haveDisplay() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
 }
 
 TEST(WindowFrontend, WithoutADisplayThereIsNoWindowButAnErrorText) {
