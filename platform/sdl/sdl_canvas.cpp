@@ -15,6 +15,13 @@ Uint8 channel(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 // A piece's opaque tiles are copied in a draw of their own when they fill at least this many
 // pixels; fewer are blended with its other tiles, in one draw.
 constexpr float kSolidPixels = 32 * 1024;
+// A layer is kept when it holds at least this many ops (the clear and two draws): one draw
+// alone costs what copying the layer does.
+constexpr size_t kLayerOps = 3;
+// What the frames keep drawing the same beyond the layer is added to it once they have for
+// this many frames in a row (what changes every few frames is not drawn into it each time).
+constexpr int kGrowFrames = 8;
+constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_ARGB8888;
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), cache_(renderer, mode) {
@@ -29,9 +36,20 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), ca
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
     h_ = h;
+    keepLayer_ = canClip_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
-SdlCanvas::~SdlCanvas() = default;
+SdlCanvas::~SdlCanvas() {
+    if (layerTex_) SDL_DestroyTexture(layerTex_);
+}
+
+void SdlCanvas::setKeepLayer(bool on) {
+    flush();
+    SDL_RendererInfo info{};
+    keepLayer_ = on && canClip_ && SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    last_.ops.clear();
+    layer_.ops.clear();
+}
 
 void SdlCanvas::beginFrame() {
     int w = 0, h = 0;
@@ -57,25 +75,178 @@ void SdlCanvas::warmUp() {
     if (tex) {
         const Uint32 pixels[9] = {};
         SDL_UpdateTexture(tex, nullptr, pixels, 3 * 4);
-        const SDL_FRect dst{0, 0, 2, 2};
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyF(r_, tex, nullptr, &dst);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(r_, tex, nullptr, &dst);
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 128);
-    const SDL_FRect rect{0, 0, 2, 2};
-    SDL_RenderFillRectF(r_, &rect);
-    SDL_RenderFlush(r_);  // drawn now, while the texture lives
+    const SDL_FRect dst{0, 0, 2, 2};
+    auto kinds = [&] {
+        if (tex) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(r_, tex, nullptr, &dst);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        }
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 128);
+        SDL_RenderFillRectF(r_, &dst);
+    };
+    kinds();
+    // The same into a kept layer's kind of texture, and that copied to the screen.
+    SDL_Texture* layer = keepLayer_ ? SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, 3, 3) : nullptr;
+    if (layer && SDL_SetRenderTarget(r_, layer) == 0) {
+        SDL_RenderClear(r_);
+        kinds();
+        SDL_SetRenderTarget(r_, nullptr);
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(layer, SDL_ScaleModeNearest);
+        SDL_RenderCopyF(r_, layer, nullptr, &dst);
+    }
+    SDL_RenderFlush(r_);  // drawn now, while the textures live
+    if (layer) SDL_DestroyTexture(layer);
     if (tex) SDL_DestroyTexture(tex);
 }
 
 void SdlCanvas::clear(Color c) {
     warmUpOnce();
-    SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), 255);
-    SDL_RenderClear(r_);
+    // What was drawn since the last clear would be painted over: a new frame.
+    now_.ops.clear();
+    now_.geo.clear();
+    played_ = false;
+    Op op;
+    op.kind = Op::Kind::Clear;
+    op.color = {channel(c.r), channel(c.g), channel(c.b), 255};
+    emit(op);
     lastTex_ = nullptr;
+}
+
+void SdlCanvas::emit(const Op& op) {
+    if (keepLayer_) {
+        now_.ops.push_back(op);
+        return;
+    }
+    run(op, now_.geo);
+    now_.geo.clear();
+}
+
+void SdlCanvas::run(const Op& op, const std::vector<float>& geo) {
+    switch (op.kind) {
+    case Op::Kind::Clear:
+        SDL_SetRenderDrawColor(r_, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_RenderClear(r_);
+        break;
+    case Op::Kind::Copy:
+    case Op::Kind::CopyEx:
+        SDL_SetTextureColorMod(op.tex, op.color.r, op.color.g, op.color.b);
+        SDL_SetTextureAlphaMod(op.tex, op.color.a);
+        SDL_SetTextureBlendMode(op.tex, op.blend);
+        if (op.kind == Op::Kind::Copy) SDL_RenderCopyF(r_, op.tex, &op.src, &op.dst);
+        else SDL_RenderCopyExF(r_, op.tex, &op.src, &op.dst, op.angle, &op.pivot, op.flip);
+        break;
+    case Op::Kind::Geometry: {
+        SDL_SetTextureBlendMode(op.tex, op.blend);
+        const float* xy = geo.data() + op.from;
+        SDL_RenderGeometryRaw(r_, op.tex, xy, 2 * sizeof(float), &op.color, 0, xy + 2 * op.vertices, 2 * sizeof(float),
+                              int(op.vertices), nullptr, 0, 0);
+        break;
+    }
+    case Op::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(r_, op.blend);
+        SDL_SetRenderDrawColor(r_, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_RenderFillRectF(r_, &op.dst);
+        break;
+    case Op::Kind::Clip:
+        SDL_RenderSetClipRect(r_, op.clipped ? &op.src : nullptr);
+        break;
+    }
+}
+
+bool SdlCanvas::same(const Op& a, const std::vector<float>& ga, const Op& b, const std::vector<float>& gb) {
+    auto rect = [](const SDL_Rect& x, const SDL_Rect& y) { return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h; };
+    auto frect = [](const SDL_FRect& x, const SDL_FRect& y) { return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h; };
+    if (a.kind != b.kind || a.tex != b.tex || a.blend != b.blend || a.color.r != b.color.r || a.color.g != b.color.g ||
+        a.color.b != b.color.b || a.color.a != b.color.a)
+        return false;
+    switch (a.kind) {
+    case Op::Kind::Clear: return true;
+    case Op::Kind::Copy: return rect(a.src, b.src) && frect(a.dst, b.dst);
+    case Op::Kind::CopyEx:
+        return rect(a.src, b.src) && frect(a.dst, b.dst) && a.angle == b.angle && a.pivot.x == b.pivot.x &&
+               a.pivot.y == b.pivot.y && a.flip == b.flip;
+    case Op::Kind::Geometry:
+        return a.vertices == b.vertices &&
+               std::equal(ga.begin() + a.from, ga.begin() + a.from + 4 * a.vertices, gb.begin() + b.from);
+    case Op::Kind::Fill: return frect(a.dst, b.dst);
+    case Op::Kind::Clip: return a.clipped == b.clipped && (!a.clipped || rect(a.src, b.src));
+    }
+    return false;
+}
+
+size_t SdlCanvas::samePrefix(const Ops& a, const Ops& b, size_t most) {
+    most = std::min({most, a.ops.size(), b.ops.size()});
+    size_t n = 0;
+    while (n < most && same(a.ops[n], a.geo, b.ops[n], b.geo)) ++n;
+    return n;
+}
+
+bool SdlCanvas::makeLayer(size_t count) {
+    if (!layerTex_ || layerW_ != w_ || layerH_ != h_) {
+        if (layerTex_) SDL_DestroyTexture(layerTex_);
+        layerTex_ = SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        layerW_ = w_, layerH_ = h_;
+        if (!layerTex_) {
+            keepLayer_ = false;  // drawn as it comes from the next frame on
+            return false;
+        }
+        SDL_SetTextureBlendMode(layerTex_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(layerTex_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(r_, layerTex_) != 0) {
+        keepLayer_ = false;
+        return false;
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+    layerClip_ = Op{};
+    layerClip_.kind = Op::Kind::Clip;
+    for (size_t i = 0; i < count; ++i) {
+        run(now_.ops[i], now_.geo);
+        if (now_.ops[i].kind == Op::Kind::Clip) layerClip_ = now_.ops[i];
+    }
+    SDL_SetRenderTarget(r_, nullptr);
+    layer_.ops.assign(now_.ops.begin(), now_.ops.begin() + long(count));
+    layer_.geo = now_.geo;  // the geometry ops keep their places in it
+    layer_.changes = now_.changes;
+    return true;
+}
+
+void SdlCanvas::flush() {
+    if (played_) return;
+    played_ = true;
+    if (!keepLayer_) return;
+    now_.changes = cache_.changes();
+    const size_t n = now_.ops.size();
+    // How far this frame draws what the frame before drew, with the same art.
+    const size_t again = last_.changes == now_.changes ? samePrefix(now_, last_, n) : 0;
+    const size_t held = layer_.ops.size();
+    bool kept = held > 0 && layer_.changes == now_.changes && layerW_ == w_ && layerH_ == h_ &&
+                samePrefix(now_, layer_, held) == held;
+    grow_ = kept && again > held ? grow_ + 1 : 0;
+    if ((!kept || grow_ >= kGrowFrames) && again >= kLayerOps && now_.ops.front().kind == Op::Kind::Clear) {
+        kept = makeLayer(again);
+        grow_ = 0;
+    }
+    size_t from = 0;
+    if (kept) {
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_RenderCopy(r_, layerTex_, nullptr, nullptr);
+        run(layerClip_, layer_.geo);
+        from = layer_.ops.size();
+        ++fromLayer_;
+    }
+    for (size_t i = from; i < n; ++i) run(now_.ops[i], now_.geo);
+    std::swap(last_, now_);
+}
+
+void SdlCanvas::present() {
+    flush();
+    SDL_RenderPresent(r_);
 }
 
 void SdlCanvas::drawSprite(const Sprite& sprite, float cx, float cy, float w, float h, float rotation, Color tint,
@@ -101,18 +272,21 @@ void SdlCanvas::draw(const Sprite& sprite, float cx, float cy, float w, float h,
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     // `area`: the art's pixels in `tex` (all of it, a strip's own rows, or its place on a page).
     auto copy = [&](SDL_Texture* tex, const SDL_Rect& area, float y, float high) {
-        SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
-        SDL_SetTextureAlphaMod(tex, channel(tint.a));
-        SDL_Rect src = area;
+        Op op;
+        op.kind = Op::Kind::CopyEx;
+        op.tex = tex;
+        op.color = {channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
+        op.blend = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        op.src = area;
         if (frac < 1) {
-            src.w = std::max(1, int(std::lround(area.w * frac)));
-            if (flipX) src.x = area.x + area.w - src.w;  // mirrored: the visible left part is the source's right
+            op.src.w = std::max(1, int(std::lround(area.w * frac)));
+            if (flipX) op.src.x = area.x + area.w - op.src.w;  // mirrored: the visible left part is the source's right
         }
-        SDL_FRect dst{left, top + y, w * frac, high};
-        SDL_FPoint pivot{w / 2, h / 2 - y};  // every strip turns about the whole rectangle's centre
-        if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyExF(r_, tex, &src, &dst, -rotation, &pivot, flip);
-        if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        op.dst = {left, top + y, w * frac, high};
+        op.pivot = {w / 2, h / 2 - y};  // every strip turns about the whole rectangle's centre
+        op.angle = -rotation;
+        op.flip = flip;
+        emit(op);
         lastTex_ = tex;
     };
     auto whole = [](SDL_Texture* tex, int srcY, int srcRows) {
@@ -222,10 +396,18 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
     const bool canCopy = tint.a >= 1;
     auto unblended = [&](const ArtTile& t) { return canCopy && (copy || t.kind == ArtKind::Opaque); };
     constexpr int S = AlphaBlocks::kSide;
-    auto geometry = [&](SDL_Texture* tex, const std::vector<float>& xy, const std::vector<float>& uv) {
+    auto geometry = [&](SDL_Texture* tex, const std::vector<float>& xy, const std::vector<float>& uv, SDL_BlendMode blend) {
         if (xy.empty()) return;
-        SDL_RenderGeometryRaw(r_, tex, xy.data(), 2 * sizeof(float), &color, 0, uv.data(), 2 * sizeof(float),
-                              int(xy.size() / 2), nullptr, 0, 0);
+        Op op;
+        op.kind = Op::Kind::Geometry;
+        op.tex = tex;
+        op.color = color;
+        op.blend = blend;
+        op.from = uint32_t(now_.geo.size());
+        op.vertices = uint32_t(xy.size() / 2);
+        now_.geo.insert(now_.geo.end(), xy.begin(), xy.end());
+        now_.geo.insert(now_.geo.end(), uv.begin(), uv.end());
+        emit(op);
     };
     for (size_t k = 0; k < count;) {
         const uint32_t index = tiles[k].piece;
@@ -314,11 +496,9 @@ void SdlCanvas::drawTiles(const Sprite& sprite, float cx, float cy, float w, flo
             blendXy_.insert(blendXy_.end(), solidXy_.begin(), solidXy_.end());
             blendUv_.insert(blendUv_.end(), solidUv_.begin(), solidUv_.end());
         } else if (!solidXy_.empty()) {
-            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_NONE);
-            geometry(p.tex, solidXy_, solidUv_);
-            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+            geometry(p.tex, solidXy_, solidUv_, SDL_BLENDMODE_NONE);
         }
-        geometry(p.tex, blendXy_, blendUv_);
+        geometry(p.tex, blendXy_, blendUv_, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -329,29 +509,39 @@ void SdlCanvas::fillRect(float x, float y, float w, float h, Color c) {
     // rectangle is drawn in one with the small art around it.
     SDL_Texture* page = nullptr;
     SDL_Rect white{};
+    Op op;
+    op.color = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+    op.blend = SDL_BLENDMODE_BLEND;
+    op.dst = rect;
     if (cache_.whiteBlock(lastTex_, page, white)) {
-        SDL_SetTextureColorMod(page, channel(c.r), channel(c.g), channel(c.b));
-        SDL_SetTextureAlphaMod(page, channel(c.a));
-        SDL_RenderCopyF(r_, page, &white, &rect);
+        op.kind = Op::Kind::Copy;
+        op.tex = page;
+        op.src = white;
+        emit(op);
         lastTex_ = page;
         return;
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-    SDL_RenderFillRectF(r_, &rect);
+    op.kind = Op::Kind::Fill;
+    emit(op);
 }
 
 bool SdlCanvas::clipTo(const PixelRect* area) {
     if (!canClip_) return false;
     clipped_ = area != nullptr;
-    if (!area) return SDL_RenderSetClipRect(r_, nullptr) == 0;
-    clip_ = *area;
-    SDL_Rect rect{area->x0, h_ - area->y1, std::max(0, area->x1 - area->x0), std::max(0, area->y1 - area->y0)};
-    return SDL_RenderSetClipRect(r_, &rect) == 0;
+    Op op;
+    op.kind = Op::Kind::Clip;
+    op.clipped = clipped_;
+    if (area) {
+        clip_ = *area;
+        op.src = {area->x0, h_ - area->y1, std::max(0, area->x1 - area->x0), std::max(0, area->y1 - area->y0)};
+    }
+    emit(op);
+    return true;
 }
 
 bool SdlCanvas::savePng(const std::string& path) {
     if (w_ <= 0 || h_ <= 0) return false;
+    flush();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&

@@ -7,8 +7,13 @@
 // Art is drawn scaled from its raster. drawSprite's rectangle is always the whole sprite's;
 // with srcFraction < 1 only its left part is drawn (the right part is cropped away), turning
 // about the whole rectangle's centre.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
+#include <SDL_render.h>
 
 #include "platform/frontend.h"
 #include "platform/render/render.h"
@@ -53,6 +58,19 @@ public:
     bool finish() { return cache_.finish(); }
     // Art that nothing shows now is made small until it is drawn (TextureCache::setLatentArt).
     void setLatentArt(bool on) { cache_.setLatentArt(on); }
+
+    // Where the canvas clips (a GL renderer), a frame's draws are kept from its clear and made
+    // when it is shown: the longest run of them from the clear that the frame before drew too,
+    // with the same art (the room and its picture, the hall's chairs), is drawn into a texture
+    // of the canvas's size once and copied whole while it stays the same, so a frame draws
+    // again only what changed and what is in front of it. Off: each draw is made at once.
+    void setKeepLayer(bool on);
+    // Makes the draws kept since the clear (before reading the pixels back).
+    void flush();
+    // flush(), then shows the frame.
+    void present();
+    // Frames that copied the kept layer instead of drawing what it holds.
+    uint64_t framesFromLayer() const { return fromLayer_; }
 
     int width() const override { return w_; }
     int height() const override { return h_; }
@@ -111,7 +129,41 @@ private:
     std::vector<Run> runs_;
     std::vector<size_t> above_, row_;  // the runs of the row above and of this one
 
+    // A draw as made on the renderer.
+    struct Op {
+        enum class Kind : uint8_t { Clear, Copy, CopyEx, Geometry, Fill, Clip } kind = Kind::Clear;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        bool clipped = false;  // Clip: on (to `src`) or off
+        SDL_Texture* tex = nullptr;
+        SDL_Color color{};  // the tint (Clear, Fill: the colour)
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        float angle = 0;
+        SDL_FPoint pivot{};
+        uint32_t from = 0, vertices = 0;  // Geometry: its floats in geo, x y of each vertex, then u v
+    };
+    struct Ops {
+        std::vector<Op> ops;
+        std::vector<float> geo;
+        uint64_t changes = 0;  // the texture cache's changes() when they were made
+    };
+    static bool same(const Op& a, const std::vector<float>& ga, const Op& b, const std::vector<float>& gb);
+    // How many of a's first ops (at most `most`) are b's.
+    static size_t samePrefix(const Ops& a, const Ops& b, size_t most);
+    void emit(const Op& op);
+    void run(const Op& op, const std::vector<float>& geo);
+    bool makeLayer(size_t count);
+
     SDL_Renderer* r_;
+    bool keepLayer_ = false;  // this canvas records its frames
+    bool played_ = true;      // the frame's ops were made
+    Ops now_, last_, layer_;  // this frame's, the one before's, and those the layer holds
+    SDL_Texture* layerTex_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    Op layerClip_;            // the clip the layer's ops leave
+    int grow_ = 0;            // frames the layer could have held more
+    uint64_t fromLayer_ = 0;
     int w_ = 0, h_ = 0;
     bool warmed_ = false;
     bool canClip_ = false;

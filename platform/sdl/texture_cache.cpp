@@ -153,6 +153,7 @@ void TextureCache::release(SDL_Surface*& surface) {
 }
 
 void TextureCache::free(Cached& c) {
+    if (c.tex || !c.strips.empty()) ++changes_;
     if (!c.strips.empty()) {
         destroyStrips(c.strips);
         c.strips.clear();
@@ -240,6 +241,7 @@ SDL_Texture* TextureCache::upload(const std::string& path, Raster& r) {
     // once the full-size art comes.
     const bool standIn = !r.upsize && standIns_.count(path);
     const bool paged = atlas_ && !standIn && onScreen_.count(path);
+    ++changes_;  // a page's pixels too
     const TextureAtlas::Place place = paged ? atlas_->add(r.surface) : TextureAtlas::Place{};
     SDL_Texture* tex = place.tex ? place.tex : texture(r.surface);
     const int tw = r.surface->w, th = r.surface->h;
@@ -327,6 +329,7 @@ double TextureCache::uploadPixels(const Raster& r) const {
 }
 
 void TextureCache::destroyStrips(std::vector<Strip>& strips) {
+    if (!strips.empty()) ++changes_;
     // The strips of a band share its texture.
     for (size_t i = 0; i < strips.size(); ++i)
         if (i == 0 || strips[i].tex != strips[i - 1].tex) SDL_DestroyTexture(strips[i].tex);

@@ -130,6 +130,9 @@ public:
 
     const RasterStats& stats() const { return stats_; }
     size_t cachedTextures() const;
+    // Counts the uploads and frees of textures: while it stays the same, every texture drawn
+    // from holds the same pixels as before.
+    uint64_t changes() const { return changes_; }
 
 private:
     std::shared_ptr<const SvgFile> file(const std::string& path);
@@ -181,7 +184,7 @@ private:
     // band's last to come, none when its band waits for others; its own when it has no band.
     double uploadPixels(const Raster& r) const;
     static void freeWaiting(Assembly& a);
-    static void destroyStrips(std::vector<Strip>& strips);
+    void destroyStrips(std::vector<Strip>& strips);
     std::map<std::string, Assembly> assembling_;  // large rasters arriving in strips
     RasterMode mode_;
     std::unique_ptr<RasterJobs> jobs_;  // made with the first plan
@@ -191,6 +194,7 @@ private:
     std::deque<Raster> laterJobs_;
     int laterInFlight_ = 0;
     uint64_t frames_ = 0;        // beginFrame's calls
+    uint64_t changes_ = 0;       // changes()
     double now_ = 0;             // the engine's unscaled time at the last prepare()
     // The large art in textures_, as entries of it: listed again after a plan or an upload.
     std::vector<std::pair<const std::string, Cached>*> large_;

@@ -185,7 +185,7 @@ public:
         canvas_->beginFrame();
         canvas_->prepare(engine);
         engine.draw(*canvas_);
-        SDL_RenderPresent(renderer_);
+        canvas_->present();
 #ifdef __EMSCRIPTEN__
         // Clips decoded ahead of their first play get what is left of about 12 ms (0.5 to 3 ms).
         engine.audio().work(std::clamp(0.012 - busySeconds(), 0.0005, 0.003));

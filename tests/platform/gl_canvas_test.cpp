@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
 #include <iterator>
 #include <vector>
 
@@ -73,6 +76,7 @@ TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
         canvas.finish();
         s.engine.draw(canvas);
         canvas.fillRect(600, 100, 300, 200, tint);
+        canvas.flush();
         ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4), 0) << SDL_GetError();
         EXPECT_EQ(canvas.stats().drawThread, 0u);
     }
@@ -118,6 +122,84 @@ TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
                 if (d > worst) worst = d, worstX = x, worstY = y;
             }
     EXPECT_LE(worst, 6) << "largest difference at " << worstX << ", " << worstY << " (rows from the top)";
+}
+
+// Frames drawn from a kept layer against the same frames drawn whole, pixel for pixel: while
+// nothing changes, after what is in front moves, after what is behind moves (the layer is made
+// again), and after new art comes for the sprite at the back.
+TEST(CanvasOnGl, FramesFromTheKeptLayerAreTheFramesDrawnWhole) {
+    OwnDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no Xvfb and xwininfo for a display of the test's own";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int side = 400;
+    SDL_Window* win = SDL_CreateWindow("gl layer", 0, 0, side, side, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(win) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_RendererInfo info{};
+    if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+        if (r) SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL renderer";
+    }
+    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+    {
+        // A picture at the back, cut around the bar in front of it, and a blob cut around the
+        // star in front of it.
+        minis::TextScene s(side, side, R"({ "objects": [
+            { "id": "cam", "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0, 0, 0, 1] } ] },
+            { "id": "tall", "components": [ { "type": "SpriteRenderer", "sprite": "art/tall.svg", "size": [10, 22], "opaque": true } ] },
+            { "id": "bar", "position": [0, -3], "components": [ { "type": "SpriteRenderer", "sprite": "art/bar.svg", "size": [6, 1], "order": 1, "opaque": true } ] },
+            { "id": "blob", "position": [-2, 1], "components": [ { "type": "SpriteRenderer", "sprite": "art/blob.svg", "size": [3, 3], "order": 2 } ] },
+            { "id": "star", "position": [-1, 1], "components": [ { "type": "SpriteRenderer", "sprite": "art/star.svg", "size": [2, 2], "order": 3, "opaque": true } ] } ] })",
+                           "layer.json");
+        ASSERT_TRUE(s.ok);
+        SdlCanvas kept(r, RasterMode::Threaded), whole(r, RasterMode::Threaded);
+        whole.setKeepLayer(false);
+        auto frame = [&](SdlCanvas& canvas) {
+            canvas.beginFrame();
+            canvas.prepare(s.engine);
+            canvas.finish();
+            s.engine.draw(canvas);
+            canvas.flush();
+            std::vector<Uint8> px(size_t(side) * side * 4);
+            EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), side * 4), 0) << SDL_GetError();
+            return px;
+        };
+        ObjectRef star = s.engine.find("star"), blob = s.engine.find("blob"), tall = s.engine.find("tall");
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"first", [] {}},
+            {"the same", [] {}},
+            {"the same again", [] {}},
+            {"the star moved", [&] { star->setPosition({-0.5f, 1.5f, 0}); }},
+            {"the same after the star", [] {}},
+            // Its parts are where they were: the frame draws as before up to the first one's clip.
+            {"the blob faded", [&] { blob->get<SpriteRenderer>()->color = {1, 1, 1, 0.8f}; }},
+            {"the same after the fade", [] {}},
+            {"the blob moved", [&] { blob->setPosition({-1.5f, 0.5f, 0}); }},
+            {"the same after it", [] {}},
+            {"still the same", [] {}},
+            {"new art at the back", [&] { tall->get<SpriteRenderer>()->sprite = Sprite{"art/rungs.svg"}; }},
+            {"the same after the art", [] {}},
+            {"and again", [] {}},
+        };
+        uint64_t before = 0;
+        for (const auto& [what, change] : steps) {
+            change();
+            const std::vector<Uint8> a = frame(kept), b = frame(whole);
+            size_t differ = 0;
+            for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+            EXPECT_EQ(differ, 0u) << what;
+            if (std::string(what) == "the star moved") before = kept.framesFromLayer();
+        }
+        EXPECT_GE(before, 2u) << "the unchanged frames were drawn from the layer";
+        EXPECT_GE(kept.framesFromLayer(), before + 4) << "and so were the frames after each change but the first";
+        EXPECT_EQ(whole.framesFromLayer(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
