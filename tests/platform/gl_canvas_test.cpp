@@ -35,31 +35,54 @@ SDL_Surface* whole(const char* file, int w, int h) {
     return s;
 }
 
+// A hidden window of `side` x `side` pixels with a GL renderer, on a display of the test's own.
+struct CanvasOnGl : ::testing::Test {
+    OwnDisplay display;
+    SDL_Window* win = nullptr;
+    SDL_Renderer* r = nullptr;
+    bool videoUp = false;
+    // False, with why not, when there is no GL renderer to test on.
+    bool open(int side, std::string& why) {
+        if (!display.ready()) {
+            why = "no Xvfb and xwininfo for a display of the test's own";
+            return false;
+        }
+        setenv("DISPLAY", display.name().c_str(), 1);
+        videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        EXPECT_TRUE(videoUp) << SDL_GetError();
+        if (videoUp) win = SDL_CreateWindow("gl canvas", 0, 0, side, side, SDL_WINDOW_HIDDEN);
+        EXPECT_TRUE(win) << SDL_GetError();
+        if (win) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info{};
+        if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+            why = "no GL renderer";
+            return false;
+        }
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(r, &ow, &oh);
+        EXPECT_EQ(ow, side);
+        EXPECT_EQ(oh, side);
+        assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
+        return ow == side && oh == side;
+    }
+    void TearDown() override {
+        if (r) SDL_DestroyRenderer(r);
+        if (win) SDL_DestroyWindow(win);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 // A tall picture over the screen, 1000 x 2200 pixels in five strips of 440 rows (two bands of
 // two and one alone; the screen shows rows 600 to 1600, across a seam between bands and one
 // within a band, each under a thin bar), two small sprites and a translucent rectangle, each at whole pixels and one
 // to one, so every screen pixel is its raster's pixel blended over what is below.
-TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
-    OwnDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb and xwininfo for a display of the test's own";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+TEST_F(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
     const int side = 1000;
-    SDL_Window* win = SDL_CreateWindow("gl canvas", 0, 0, side, side, SDL_WINDOW_HIDDEN);
-    ASSERT_TRUE(win) << SDL_GetError();
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-    SDL_RendererInfo info{};
-    if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
-        if (r) SDL_DestroyRenderer(r);
-        SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no GL renderer";
+    std::string why;
+    if (!open(side, why)) {
+        if (!why.empty()) GTEST_SKIP() << why;
+        return;
     }
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
-    ASSERT_EQ(ow, side);
-    ASSERT_EQ(oh, side);
-    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     std::vector<Uint8> shown(size_t(side) * side * 4);
     const Color tint{0.2f, 0.6f, 1.f, 0.5f};
     {
@@ -80,9 +103,6 @@ TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
         ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), side * 4), 0) << SDL_GetError();
         EXPECT_EQ(canvas.stats().drawThread, 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     // What the screen should show, blended in floats.
     std::vector<float> want(size_t(side) * side * 3, 0.f);
@@ -127,23 +147,13 @@ TEST(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
 // Frames drawn from a kept layer against the same frames drawn whole, pixel for pixel: while
 // nothing changes, after what is in front moves, after what is behind moves (the layer is made
 // again), and after new art comes for the sprite at the back.
-TEST(CanvasOnGl, FramesFromTheKeptLayerAreTheFramesDrawnWhole) {
-    OwnDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb and xwininfo for a display of the test's own";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+TEST_F(CanvasOnGl, FramesFromTheKeptLayerAreTheFramesDrawnWhole) {
     const int side = 400;
-    SDL_Window* win = SDL_CreateWindow("gl layer", 0, 0, side, side, SDL_WINDOW_HIDDEN);
-    ASSERT_TRUE(win) << SDL_GetError();
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    SDL_RendererInfo info{};
-    if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
-        if (r) SDL_DestroyRenderer(r);
-        SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no GL renderer";
+    std::string why;
+    if (!open(side, why)) {
+        if (!why.empty()) GTEST_SKIP() << why;
+        return;
     }
-    assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
     {
         // A picture at the back, cut around the bar in front of it, and a blob cut around the
         // star in front of it.
@@ -197,9 +207,6 @@ TEST(CanvasOnGl, FramesFromTheKeptLayerAreTheFramesDrawnWhole) {
         EXPECT_GE(kept.framesFromLayer(), before + 4) << "and so were the frames after each change but the first";
         EXPECT_EQ(whole.framesFromLayer(), 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
