@@ -36,7 +36,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), ca
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
     h_ = h;
-    keepLayer_ = canClip_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    canKeep_ = canClip_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    keepLayer_ = canKeep_;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -45,8 +46,7 @@ SdlCanvas::~SdlCanvas() {
 
 void SdlCanvas::setKeepLayer(bool on) {
     flush();
-    SDL_RendererInfo info{};
-    keepLayer_ = on && canClip_ && SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    keepLayer_ = on && canKeep_;
     last_.ops.clear();
     layer_.ops.clear();
 }
@@ -192,14 +192,14 @@ bool SdlCanvas::makeLayer(size_t count) {
         layerTex_ = SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
         layerW_ = w_, layerH_ = h_;
         if (!layerTex_) {
-            keepLayer_ = false;  // drawn as it comes from the next frame on
+            canKeep_ = keepLayer_ = false;  // drawn as it comes from the next frame on
             return false;
         }
         SDL_SetTextureBlendMode(layerTex_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(layerTex_, SDL_ScaleModeNearest);
     }
     if (SDL_SetRenderTarget(r_, layerTex_) != 0) {
-        keepLayer_ = false;
+        canKeep_ = keepLayer_ = false;
         return false;
     }
     SDL_RenderSetClipRect(r_, nullptr);

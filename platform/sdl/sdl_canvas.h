@@ -19,9 +19,6 @@
 #include "platform/render/render.h"
 #include "platform/sdl/texture_cache.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-
 namespace eng {
 
 class Engine;
@@ -156,6 +153,7 @@ private:
     bool makeLayer(size_t count);
 
     SDL_Renderer* r_;
+    bool canKeep_ = false;    // it clips and can draw into textures
     bool keepLayer_ = false;  // this canvas records its frames
     bool played_ = true;      // the frame's ops were made
     Ops now_, last_, layer_;  // this frame's, the one before's, and those the layer holds

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <iterator>
@@ -41,12 +42,14 @@ struct CanvasOnGl : ::testing::Test {
     SDL_Window* win = nullptr;
     SDL_Renderer* r = nullptr;
     bool videoUp = false;
+    std::optional<std::string> oldDisplay;
     // False, with why not, when there is no GL renderer to test on.
     bool open(int side, std::string& why) {
         if (!display.ready()) {
             why = "no Xvfb and xwininfo for a display of the test's own";
             return false;
         }
+        if (const char* d = std::getenv("DISPLAY")) oldDisplay = d;
         setenv("DISPLAY", display.name().c_str(), 1);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         EXPECT_TRUE(videoUp) << SDL_GetError();
@@ -69,6 +72,9 @@ struct CanvasOnGl : ::testing::Test {
         if (r) SDL_DestroyRenderer(r);
         if (win) SDL_DestroyWindow(win);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The display goes with the test: later tests in this process see the one they had.
+        if (oldDisplay) setenv("DISPLAY", oldDisplay->c_str(), 1);
+        else unsetenv("DISPLAY");
     }
 };
 
