@@ -43,12 +43,10 @@ struct CanvasOnGl : ::testing::Test {
     SDL_Renderer* r = nullptr;
     bool videoUp = false;
     std::optional<std::string> oldDisplay;
-    // False, with why not, when there is no GL renderer to test on.
-    bool open(int side, std::string& why) {
-        if (!display.ready()) {
-            why = "no Xvfb and xwininfo for a display of the test's own";
-            return false;
-        }
+    // Why the test is skipped ("": it is not) when there is no GL renderer to test on; what
+    // else goes wrong fails the test.
+    std::string open(int side) {
+        if (!display.ready()) return "no Xvfb and xwininfo for a display of the test's own";
         if (const char* d = std::getenv("DISPLAY")) oldDisplay = d;
         setenv("DISPLAY", display.name().c_str(), 1);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -57,16 +55,13 @@ struct CanvasOnGl : ::testing::Test {
         EXPECT_TRUE(win) << SDL_GetError();
         if (win) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         SDL_RendererInfo info{};
-        if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
-            why = "no GL renderer";
-            return false;
-        }
+        if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return win ? "no GL renderer" : "";
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(r, &ow, &oh);
         EXPECT_EQ(ow, side);
         EXPECT_EQ(oh, side);
         assets::setSearchPath({SMILE_SOURCE_DIR "/tests/fixtures"});
-        return ow == side && oh == side;
+        return "";
     }
     void TearDown() override {
         if (r) SDL_DestroyRenderer(r);
@@ -84,11 +79,8 @@ struct CanvasOnGl : ::testing::Test {
 // to one, so every screen pixel is its raster's pixel blended over what is below.
 TEST_F(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
     const int side = 1000;
-    std::string why;
-    if (!open(side, why)) {
-        if (!why.empty()) GTEST_SKIP() << why;
-        return;
-    }
+    if (const std::string skip = open(side); !skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(HasFailure());
     std::vector<Uint8> shown(size_t(side) * side * 4);
     const Color tint{0.2f, 0.6f, 1.f, 0.5f};
     {
@@ -151,15 +143,13 @@ TEST_F(CanvasOnGl, BandsPagesAndWhiteBlocksShowEachRasterAsItIs) {
 }
 
 // Frames drawn from a kept layer against the same frames drawn whole, pixel for pixel: while
-// nothing changes, after what is in front moves, after what is behind moves (the layer is made
-// again), and after new art comes for the sprite at the back.
+// nothing changes, after what is in front moves, after what is behind fades (the layer then
+// ends within its clipped parts) or moves (the layer is made again), and after new art comes
+// for the sprite at the back.
 TEST_F(CanvasOnGl, FramesFromTheKeptLayerAreTheFramesDrawnWhole) {
     const int side = 400;
-    std::string why;
-    if (!open(side, why)) {
-        if (!why.empty()) GTEST_SKIP() << why;
-        return;
-    }
+    if (const std::string skip = open(side); !skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(HasFailure());
     {
         // A picture at the back, cut around the bar in front of it, and a blob cut around the
         // star in front of it.
