@@ -45,8 +45,10 @@ struct Cover {
 };
 
 // Sprites smaller than this on the canvas are drawn whole: what tiles would leave out of them
-// costs less than the draws they take.
-constexpr double kTiledPixels = 16 * 1024;
+// costs less than the drawing thread's work on their many small quads. All of the hall's
+// sprites but its room picture are below it (its clock, plants, chairs, patient, door), and so
+// are a room's tools, eyes and table; its chairs, tray, mouth and close-up are above.
+constexpr double kTiledPixels = 128 * 1024;
 
 // An opaque sprite of which at most this share is hidden by opaque art in front is drawn whole,
 // not in tiles.

@@ -450,12 +450,12 @@ TEST_F(DrawFixture, OnATilingCanvasATileIsLeftOutOnlyWhenAllItsPixelsAreHidden) 
         }
         TileRecorder rec;
         if (c.tiledFront) {
-            // x 64 .. 320, every tile opaque; its inner rectangle x 129 .. 255 (its unit box
-            // 0.25 .. 0.75, less a pixel all round) lies across the tiles' runs, which must count
-            // around it.
+            // x 64 .. 384 (large enough to be drawn in tiles), every tile opaque; its inner
+            // rectangle x 145 .. 303 (its unit box 0.25 .. 0.75, less a pixel all round) lies
+            // across the tiles' runs, which must count around it.
             auto s = sprite("head", "head", 0, 0);
-            s.object()->localPosition = {3, 0, 0};
-            s->size = {4, 7.8125f};
+            s.object()->localPosition = {3.5f, 0, 0};
+            s->size = {5, 7.8125f};
             s->opaqueMin = {0.25f, 0};
             s->opaqueMax = {0.75f, 1};
             rec.kinds["head"] = std::vector<ArtKind>(8, ArtKind::Opaque);
