@@ -89,18 +89,16 @@ void SdlCanvas::warmUp() {
         SDL_RenderFillRectF(r_, &dst);
     };
     kinds();
-    // The same into a kept layer's kind of texture, and that copied to the screen.
-    SDL_Texture* layer = keepLayer_ ? SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, 3, 3) : nullptr;
-    if (layer && SDL_SetRenderTarget(r_, layer) == 0) {
+    // The same into the kept layer's texture, and that copied to the screen. The texture is
+    // made here, at the canvas's size: making it takes the drawing thread about 5 ms, more
+    // than a frame in play can spare.
+    if (keepLayer_ && layerTexture() && SDL_SetRenderTarget(r_, layerTex_) == 0) {
         SDL_RenderClear(r_);
         kinds();
         SDL_SetRenderTarget(r_, nullptr);
-        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(layer, SDL_ScaleModeNearest);
-        SDL_RenderCopyF(r_, layer, nullptr, &dst);
+        SDL_RenderCopyF(r_, layerTex_, nullptr, &dst);
     }
-    SDL_RenderFlush(r_);  // drawn now, while the textures live
-    if (layer) SDL_DestroyTexture(layer);
+    SDL_RenderFlush(r_);  // drawn now, while the texture lives
     if (tex) SDL_DestroyTexture(tex);
 }
 
@@ -186,18 +184,22 @@ size_t SdlCanvas::samePrefix(const Ops& a, const Ops& b, size_t most) {
     return n;
 }
 
-bool SdlCanvas::makeLayer(size_t count) {
-    if (!layerTex_ || layerW_ != w_ || layerH_ != h_) {
-        if (layerTex_) SDL_DestroyTexture(layerTex_);
-        layerTex_ = SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w_, h_);
-        layerW_ = w_, layerH_ = h_;
-        if (!layerTex_) {
-            canKeep_ = keepLayer_ = false;  // drawn as it comes from the next frame on
-            return false;
-        }
-        SDL_SetTextureBlendMode(layerTex_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(layerTex_, SDL_ScaleModeNearest);
+bool SdlCanvas::layerTexture() {
+    if (layerTex_ && layerW_ == w_ && layerH_ == h_) return true;
+    if (layerTex_) SDL_DestroyTexture(layerTex_);
+    layerTex_ = SDL_CreateTexture(r_, kLayerFormat, SDL_TEXTUREACCESS_TARGET, std::max(w_, 1), std::max(h_, 1));
+    layerW_ = w_, layerH_ = h_;
+    if (!layerTex_) {
+        canKeep_ = keepLayer_ = false;  // drawn as it comes from the next frame on
+        return false;
     }
+    SDL_SetTextureBlendMode(layerTex_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layerTex_, SDL_ScaleModeNearest);
+    return true;
+}
+
+bool SdlCanvas::makeLayer(size_t count) {
+    if (!layerTexture()) return false;
     if (SDL_SetRenderTarget(r_, layerTex_) != 0) {
         canKeep_ = keepLayer_ = false;
         return false;

@@ -150,6 +150,7 @@ private:
     static size_t samePrefix(const Ops& a, const Ops& b, size_t most);
     void emit(const Op& op);
     void run(const Op& op, const std::vector<float>& geo);
+    bool layerTexture();  // the layer's texture at the canvas's size, made when it is not
     bool makeLayer(size_t count);
 
     SDL_Renderer* r_;
