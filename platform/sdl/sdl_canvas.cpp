@@ -36,7 +36,14 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, RasterMode mode) : r_(renderer), ca
     SDL_GetRendererOutputSize(r_, &w, &h);
     w_ = w;
     h_ = h;
+#ifdef __EMSCRIPTEN__
+    // No layer in the browser: its GL draws in another process, and there (Chromium's software
+    // GL, at a phone's 2532 x 1170) drawing the layer and copying it whole held the page's
+    // thread 20-50 ms in many of the rooms' frames, against at most 18 ms without it.
+    canKeep_ = false;
+#else
     canKeep_ = canClip_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+#endif
     keepLayer_ = canKeep_;
 }
 
